@@ -1,0 +1,38 @@
+// The picture as the window paints it: a device-independent bitmap of pens,
+// with the header and colour table that the platform's bitmap drawing reads.
+#ifndef QPV_RENDER_INDEXED_BITMAP_H
+#define QPV_RENDER_INDEXED_BITMAP_H
+
+#include <cstdint>
+
+#include <windows.h>
+
+// 80 screen bytes per line, 8 output pixels per byte; 200 screen lines.
+constexpr int32_t kPictureWidth = 640;
+constexpr int32_t kPictureHeight = 200;
+constexpr int32_t kPictureBitsPerPixel = 8;
+
+struct IndexedBitmap {
+    BITMAPINFO* info;  // the header, followed by the colour table
+    uint8_t* bits;     // stride x height bytes, bottom row first
+    int32_t stride;    // bytes per stored row
+};
+
+// Allocates and fills the header, colour table room and pixel storage. Returns
+// 1 when both blocks were allocated; otherwise 0, and whatever was allocated
+// stays until ReleaseIndexedBitmap.
+int CreateIndexedBitmap(IndexedBitmap* bitmap, int32_t width, int32_t height,
+                        int32_t bitsPerPixel);
+
+// Sets colour entry `slot`; slots the table has no room for are ignored.
+void SetColourSlot(IndexedBitmap* bitmap, unsigned slot, uint8_t red, uint8_t green,
+                   uint8_t blue);
+
+// The first byte of picture row `row`, 0 being the top; rows beyond the last
+// are the last.
+uint8_t* BitmapRow(const IndexedBitmap* bitmap, unsigned row);
+
+// Frees the header and pixel blocks; the record itself belongs to its owner.
+void ReleaseIndexedBitmap(IndexedBitmap* bitmap);
+
+#endif

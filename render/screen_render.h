@@ -1,0 +1,44 @@
+// Drawing the computer's video memory into the 640 x 200 indexed bitmap, in one
+// of its three screen modes and with the colours of a palette record.
+#ifndef QPV_RENDER_SCREEN_RENDER_H
+#define QPV_RENDER_SCREEN_RENDER_H
+
+#include <cstdint>
+
+#include "picture/palette_file.h"
+#include "render/indexed_bitmap.h"
+
+// The 32 hardware colours, indexed by the low 5 bits of a colour number.
+struct HardwareColour {
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+};
+extern const HardwareColour HardwareColourTable[32];
+
+// For every screen byte, the pens of the eight output pixels it becomes, left
+// to right.
+typedef uint8_t PixelTable[256][8];
+
+// Screen lines: 200 of 80 bytes, the eight lines of a character row 2,048
+// bytes apart.
+constexpr int32_t kScreenLines = 200;
+constexpr int32_t kScreenLineBytes = 80;
+
+// Where screen line `y` (0 = top) starts in the video memory.
+constexpr int32_t LineOffset(int32_t y) { return (y % 8) * 2048 + (y / 8) * kScreenLineBytes; }
+
+// The 17 hardware colour numbers of a record, as signed bytes widened. Numbers
+// beyond the end of a short record are the built-in palette's.
+void PaletteColourNumbers(PaletteRecord palette, int numbers[kPaletteGroups]);
+
+// Sets colour slots 0 to 16 of the bitmap from the record's colour numbers.
+void ApplyPalette(IndexedBitmap* bitmap, PaletteRecord palette);
+
+// Fills the table for screen mode 0, 1 or 2 (any other mode is drawn as 0).
+void BuildPixelTable(int mode, PixelTable table);
+
+// Draws the 16,384-byte screen image into the 640 x 200, 8-bit bitmap.
+void RenderScreen(IndexedBitmap* bitmap, const uint8_t* image, int mode, PaletteRecord palette);
+
+#endif
