@@ -48,8 +48,7 @@ int CreateIndexedBitmap(IndexedBitmap* bitmap, int32_t width, int32_t height,
     bitmap->stride = 0;
     if (!BitmapSizeValid(width, height, bitsPerPixel)) return 0;
 
-    size_t infoSize =
-        sizeof(BITMAPINFOHEADER) + ColourTableEntries(bitsPerPixel) * sizeof(RGBQUAD);
+    size_t infoSize = sizeof(BITMAPINFOHEADER) + ColourTableEntries(bitsPerPixel) * sizeof(RGBQUAD);
     bitmap->info = static_cast<BITMAPINFO*>(std::malloc(infoSize));
     if (bitmap->info == nullptr) return 0;
 
@@ -71,8 +70,7 @@ int CreateIndexedBitmap(IndexedBitmap* bitmap, int32_t width, int32_t height,
     return bitmap->bits != nullptr;
 }
 
-void SetColourSlot(IndexedBitmap* bitmap, unsigned slot, uint8_t red, uint8_t green,
-                   uint8_t blue) {
+void SetColourSlot(IndexedBitmap* bitmap, unsigned slot, uint8_t red, uint8_t green, uint8_t blue) {
     int32_t bitsPerPixel = bitmap->info->bmiHeader.biBitCount;
     if (bitsPerPixel > 8) return;
     if (slot >= ColourTableEntries(bitsPerPixel)) return;

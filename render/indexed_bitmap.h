@@ -21,12 +21,10 @@ struct IndexedBitmap {
 // Allocates and fills the header, colour table room and pixel storage. Returns
 // 1 when both blocks were allocated; otherwise 0, and whatever was allocated
 // stays until ReleaseIndexedBitmap.
-int CreateIndexedBitmap(IndexedBitmap* bitmap, int32_t width, int32_t height,
-                        int32_t bitsPerPixel);
+int CreateIndexedBitmap(IndexedBitmap* bitmap, int32_t width, int32_t height, int32_t bitsPerPixel);
 
 // Sets colour entry `slot`; slots the table has no room for are ignored.
-void SetColourSlot(IndexedBitmap* bitmap, unsigned slot, uint8_t red, uint8_t green,
-                   uint8_t blue);
+void SetColourSlot(IndexedBitmap* bitmap, unsigned slot, uint8_t red, uint8_t green, uint8_t blue);
 
 // The first byte of picture row `row`, 0 being the top; rows beyond the last
 // are the last.
