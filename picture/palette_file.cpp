@@ -8,26 +8,28 @@
 
 // Mode 1, then sixteen pens of hardware colours in the files' numbering
 // (0x40 to 0x5F), then the border as group 16.
+// clang-format off
 const uint8_t BuiltInPalette[kBuiltInPaletteSize] = {
-    0x01,      0xFF, 0x19,  // mode 1, two unused bytes
-    PEN(0x4B),              // pen 0: red, green, blue FF FF FF
-    PEN(0x54),              // pen 1: red, green, blue 00 00 00
-    PEN(0x4C),              // pen 2: red, green, blue FF 00 00
-    PEN(0x55),              // pen 3: red, green, blue 00 00 FF
-    PEN(0x44),              // pen 4: red, green, blue 00 00 60
-    PEN(0x4A),              // pen 5: red, green, blue FF FF 00
-    PEN(0x53),              // pen 6: red, green, blue 00 FF FF
-    PEN(0x4D),              // pen 7: red, green, blue FF 00 FF
-    PEN(0x46),              // pen 8: red, green, blue 00 60 60
-    PEN(0x5E),              // pen 9: red, green, blue 60 60 00
-    PEN(0x47),              // pen 10: red, green, blue FF 60 60
-    PEN(0x52),              // pen 11: red, green, blue 00 FF 00
-    PEN(0x45),              // pen 12: red, green, blue FF 00 60
-    PEN(0x57),              // pen 13: red, green, blue 00 60 FF
-    PEN(0x5C),              // pen 14: red, green, blue 60 00 00
-    PEN(0x4B),              // pen 15: red, green, blue FF FF FF
-    PEN(0x00),              // group 16: red, green, blue 60 60 60
+    0x01, 0xFF, 0x19,   // mode 1, two unused bytes
+    PEN(0x4B),  // pen 0: red, green, blue FF FF FF
+    PEN(0x54),  // pen 1: red, green, blue 00 00 00
+    PEN(0x4C),  // pen 2: red, green, blue FF 00 00
+    PEN(0x55),  // pen 3: red, green, blue 00 00 FF
+    PEN(0x44),  // pen 4: red, green, blue 00 00 60
+    PEN(0x4A),  // pen 5: red, green, blue FF FF 00
+    PEN(0x53),  // pen 6: red, green, blue 00 FF FF
+    PEN(0x4D),  // pen 7: red, green, blue FF 00 FF
+    PEN(0x46),  // pen 8: red, green, blue 00 60 60
+    PEN(0x5E),  // pen 9: red, green, blue 60 60 00
+    PEN(0x47),  // pen 10: red, green, blue FF 60 60
+    PEN(0x52),  // pen 11: red, green, blue 00 FF 00
+    PEN(0x45),  // pen 12: red, green, blue FF 00 60
+    PEN(0x57),  // pen 13: red, green, blue 00 60 FF
+    PEN(0x5C),  // pen 14: red, green, blue 60 00 00
+    PEN(0x4B),  // pen 15: red, green, blue FF FF FF
+    PEN(0x00),  // group 16: red, green, blue 60 60 60
 };
+// clang-format on
 
 #undef PEN
 
