@@ -10,7 +10,7 @@
 // (0x40 to 0x5F), then the border as group 16.
 // clang-format off
 const uint8_t BuiltInPalette[kBuiltInPaletteSize] = {
-    0x01, 0xFF, 0x19,   // mode 1, two unused bytes
+    0x01, 0xFF, 0x19,  // mode 1, two unused bytes
     PEN(0x4B),  // pen 0: red, green, blue FF FF FF
     PEN(0x54),  // pen 1: red, green, blue 00 00 00
     PEN(0x4C),  // pen 2: red, green, blue FF 00 00
@@ -35,19 +35,13 @@ const uint8_t BuiltInPalette[kBuiltInPaletteSize] = {
 
 namespace {
 
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
-PaletteRecord BuiltInPaletteRecord() {
-    return PaletteRecord{BuiltInPalette, kBuiltInPaletteSize};
-}
+PaletteRecord BuiltInPaletteRecord() { return PaletteRecord{BuiltInPalette, kBuiltInPaletteSize}; }
 
-bool IsBuiltInPalette(PaletteRecord record) {
-    return record.bytes == BuiltInPalette;
-}
+bool IsBuiltInPalette(PaletteRecord record) { return record.bytes == BuiltInPalette; }
 
 unsigned ExtensionLength(const char* path) {
     size_t n = std::strlen(path);

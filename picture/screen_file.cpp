@@ -19,9 +19,7 @@ constexpr uint8_t kSignature[3] = {0x4D, 0x4A, 0x48};
 // A run token: 0x01, a count (0 means 256), a value.
 constexpr uint8_t kRunMarker = 0x01;
 
-uint16_t ReadU16le(const uint8_t* bytes) {
-    return uint16_t(bytes[0] | (bytes[1] << 8));
-}
+uint16_t ReadU16le(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
 
 bool IsRegularFile(const char* path) {
     std::error_code error;

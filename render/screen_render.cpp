@@ -40,9 +40,7 @@ const HardwareColour HardwareColourTable[32] = {
 
 namespace {
 
-int Bit(unsigned byte, int n) {
-    return (byte >> n) & 1;
-}
+int Bit(unsigned byte, int n) { return (byte >> n) & 1; }
 
 // Mode 0: two pixels per byte, each four output pixels wide. The bits of a
 // pixel are interleaved with the other's: b7 b3 b5 b1 and b6 b2 b4 b0, low first.

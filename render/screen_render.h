@@ -26,9 +26,7 @@ constexpr int32_t kScreenLines = 200;
 constexpr int32_t kScreenLineBytes = 80;
 
 // Where screen line `y` (0 = top) starts in the video memory.
-constexpr int32_t LineOffset(int32_t y) {
-    return (y % 8) * 2048 + (y / 8) * kScreenLineBytes;
-}
+constexpr int32_t LineOffset(int32_t y) { return (y % 8) * 2048 + (y / 8) * kScreenLineBytes; }
 
 // The 17 hardware colour numbers of a record, as signed bytes widened. Numbers
 // beyond the end of a short record are the built-in palette's.

@@ -1,0 +1,52 @@
+#include "tests/test_files.h"
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::random_device random;
+    for (;;) {
+        path_ = fs::temp_directory_path() / ("qpv-test-" + std::to_string(random()));
+        if (fs::create_directory(path_)) break;
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+}
+
+std::string TempDir::File(const std::string& name) const { return (path_ / name).string(); }
+
+std::string TempDir::Write(const std::string& name, const Bytes& bytes) const {
+    std::string file = File(name);
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return file;
+}
+
+Bytes ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes DiskHeader(const std::string& name) {
+    Bytes header(128, 0);
+    // User number 0, then the file name padded with spaces to 8 + 3 characters.
+    for (size_t i = 0; i < 11; ++i) header[1 + i] = i < name.size() ? uint8_t(name[i]) : ' ';
+    header[18] = 2;  // file type: binary
+    unsigned sum = 0;
+    for (int i = 0; i < 67; ++i) sum += header[i];
+    header[67] = uint8_t(sum & 0xFF);
+    header[68] = uint8_t(sum >> 8);
+    return header;
+}
+
+Bytes Concat(const Bytes& header, const Bytes& body) {
+    Bytes all = header;
+    all.insert(all.end(), body.begin(), body.end());
+    return all;
+}

@@ -1,0 +1,40 @@
+// Fixture files for tests: a fresh temporary folder and files written into it.
+#ifndef QPV_TESTS_TEST_FILES_H
+#define QPV_TESTS_TEST_FILES_H
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+typedef std::vector<uint8_t> Bytes;
+
+// A folder under the system's temporary folder, removed with everything in it
+// when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // The path of `name` inside the folder, as a string.
+    std::string File(const std::string& name) const;
+    // Writes `bytes` to `name` inside the folder and returns its path.
+    std::string Write(const std::string& name, const Bytes& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// The whole contents of a file; empty when it cannot be read.
+Bytes ReadFileBytes(const std::string& path);
+
+// A 128-byte disk header whose checksum holds, for a file named `name`.
+Bytes DiskHeader(const std::string& name = "PICTURE SCR");
+
+// `header` followed by `body`.
+Bytes Concat(const Bytes& header, const Bytes& body);
+
+#endif
