@@ -1,0 +1,362 @@
+// Screen files: reading a file whole, the disk header, the "MJH" block decoder
+// and the 16,384-byte screen image built from a file.
+#include "picture/screen_file.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "tests/screen_samples.h"
+#include "tests/test_files.h"
+
+namespace {
+
+// Bytes around an output buffer that nothing may change.
+constexpr uint8_t kGuard = 0xEE;
+constexpr size_t kGuardSize = 64;
+
+// `bytes` followed by zeros up to `size`.
+Bytes Padded(Bytes bytes, size_t size) {
+    bytes.resize(size, 0);
+    return bytes;
+}
+
+// `count` bytes that never repeat within a line and do not start with a block
+// signature.
+Bytes Pattern(size_t count) {
+    Bytes bytes(count);
+    for (size_t i = 0; i < count; ++i) bytes[i] = uint8_t(i * 7 + 3);
+    return bytes;
+}
+
+// `bytes` with bytes 67 and 68 set to the sum of bytes 0 to 66, low byte first.
+Bytes WithChecksum(Bytes bytes) {
+    unsigned sum = 0;
+    for (size_t i = 0; i < 67; ++i) sum += bytes[i];
+    bytes[67] = uint8_t(sum & 0xFF);
+    bytes[68] = uint8_t(sum >> 8);
+    return bytes;
+}
+
+// A buffer of `size` bytes with guards on both sides; Inside() is the buffer.
+struct GuardedBuffer {
+    explicit GuardedBuffer(size_t size, uint8_t fill)
+        : bytes(kGuardSize + size + kGuardSize, kGuard), size(size) {
+        std::fill(bytes.begin() + kGuardSize, bytes.end() - kGuardSize, fill);
+    }
+    uint8_t* Inside() { return bytes.data() + kGuardSize; }
+    Bytes Contents() const {
+        return Bytes(bytes.begin() + kGuardSize, bytes.begin() + kGuardSize + long(size));
+    }
+    bool GuardsIntact() const {
+        for (size_t i = 0; i < kGuardSize; ++i) {
+            if (bytes[i] != kGuard || bytes[bytes.size() - 1 - i] != kGuard) return false;
+        }
+        return true;
+    }
+    Bytes bytes;
+    size_t size;
+};
+
+// The screen image that LoadScreenImage makes of `file`, from an exactly sized
+// copy of it into an image that starts out dirty.
+Bytes LoadImage(const Bytes& file, bool* guardsIntact) {
+    GuardedBuffer image(kScreenImageSize, 0xCD);
+    Bytes exact(file);
+    LoadScreenImage(exact.empty() ? nullptr : exact.data(), int32_t(exact.size()), image.Inside());
+    *guardsIntact = image.GuardsIntact();
+    return image.Contents();
+}
+
+TEST(HasDiskHeader, ChecksumOverTheFirst67Bytes) {
+    struct Case {
+        const char* name;
+        Bytes data;
+        bool expected;
+    };
+    Bytes header = DiskHeader();
+    Bytes wrongLow = header;
+    wrongLow[67] ^= 1;
+    Bytes wrongHigh = header;
+    wrongHigh[68] ^= 1;
+    Bytes restIgnored = header;
+    std::fill(restIgnored.begin() + 69, restIgnored.end(), 0xFF);
+    Bytes checksumNotSummed = header;
+    checksumNotSummed[66] ^= 0x20;  // the last summed byte
+    Bytes allHigh(128, 0xFF);
+    Bytes zeroPrefixRestSet(128, 0);
+    std::fill(zeroPrefixRestSet.begin() + 69, zeroPrefixRestSet.end(), 0x55);
+    Bytes longFile = Concat(header, Pattern(20000));
+    const Case cases[] = {
+        {"ValidHeader", header, true},
+        {"WrongChecksumLowByte", wrongLow, false},
+        {"WrongChecksumHighByte", wrongHigh, false},
+        {"BytesAfterTheChecksumIgnored", restIgnored, true},
+        {"Byte66ChangedWithoutChecksum", checksumNotSummed, false},
+        {"BytesSummedUnsigned", WithChecksum(allHigh), true},
+        {"OneByteShortOf128", Bytes(header.begin(), header.end() - 1), false},
+        {"ShortFileWithMatchingChecksum", WithChecksum(Padded(Pattern(67), 100)), false},
+        {"AllZeroPrefixIsNoHeader", Bytes(128, 0), false},
+        {"ZeroSumWithOtherBytesSet", zeroPrefixRestSet, false},
+        {"HeaderOfALongFile", longFile, true},
+        {"EmptyData", Bytes(), false},
+    };
+    for (const Case& c : cases) {
+        Bytes exact(c.data);
+        EXPECT_EQ(HasDiskHeader(exact.data(), int32_t(exact.size())), c.expected) << c.name;
+    }
+}
+
+TEST(DecodeScreenBlocks, TokensAndBlocks) {
+    struct Case {
+        const char* name;
+        Bytes input;
+        int32_t capacity;
+        Bytes expected;  // the first bytes written; the rest of the capacity stays zero
+    };
+    const Case cases[] = {
+        {"Literals",
+         {0x4D, 0x4A, 0x48, 0x05, 0x00, 0x41, 0x42, 0x43, 0x44, 0x45},
+         16384,
+         {0x41, 0x42, 0x43, 0x44, 0x45}},
+        {"RunBetweenLiterals",
+         {0x4D, 0x4A, 0x48, 0x06, 0x00, 0x41, 0x01, 0x03, 0x42, 0x43, 0x44},
+         16384,
+         {0x41, 0x42, 0x42, 0x42, 0x43, 0x44}},
+        {"StrayBytesAroundSignatureLetters",
+         {0x78, 0x4D, 0x79, 0x4A, 0x7A, 0x48, 0x02, 0x00, 0x50, 0x51},
+         16384,
+         {0x50, 0x51}},
+        {"TwoBlocks",
+         {0x4D, 0x4A, 0x48, 0x02, 0x00, 0x41, 0x42, 0x4D, 0x4A, 0x48, 0x02, 0x00, 0x43, 0x44},
+         16384,
+         {0x41, 0x42, 0x43, 0x44}},
+        {"RunCountZeroMeans256",
+         {0x4D, 0x4A, 0x48, 0x00, 0x01, 0x01, 0x00, 0x5A},
+         16384,
+         Bytes(256, 0x5A)},
+        {"LengthHighByteCounts",
+         {0x4D, 0x4A, 0x48, 0x02, 0x01, 0x01, 0x00, 0x61, 0x62, 0x63, 0x64},
+         16384,
+         Concat(Bytes(256, 0x61), {0x62, 0x63})},
+        {"BlockEndsInsideRun",
+         {0x4D, 0x4A, 0x48, 0x03, 0x00, 0x01, 0x05, 0x51, 0x52},
+         16384,
+         {0x51, 0x51, 0x51}},
+        {"BlockAfterBlockEndingInRun",
+         {0x4D, 0x4A, 0x48, 0x02, 0x00, 0x01, 0x02, 0x41, 0x4D, 0x4A, 0x48, 0x01, 0x00, 0x42},
+         16384,
+         {0x41, 0x41, 0x42}},
+        {"LiteralOneWrittenAsRun", {0x4D, 0x4A, 0x48, 0x01, 0x00, 0x01, 0x01, 0x01}, 16384, {0x01}},
+        {"RunOfSignatureLetter",
+         {0x4D, 0x4A, 0x48, 0x04, 0x00, 0x01, 0x04, 0x4D},
+         16384,
+         {0x4D, 0x4D, 0x4D, 0x4D}},
+        {"ZeroLengthBlockNeverEnds",
+         {0x4D, 0x4A, 0x48, 0x00, 0x00, 0x41, 0x4D, 0x4A, 0x48, 0x02, 0x00, 0x43, 0x44},
+         16384,
+         {0x41, 0x4D, 0x4A, 0x48, 0x02, 0x00, 0x43, 0x44}},
+        {"ZeroLengthBlockFillsCapacity",
+         {0x4D, 0x4A, 0x48, 0x00, 0x00, 0x01, 0x00, 0x33},
+         5,
+         Bytes(5, 0x33)},
+        {"CapacityStopsRun", {0x4D, 0x4A, 0x48, 0x0A, 0x00, 0x01, 0x08, 0x57}, 4, Bytes(4, 0x57)},
+        {"CapacityStopsLiterals",
+         {0x4D, 0x4A, 0x48, 0x05, 0x00, 0x41, 0x42, 0x43},
+         2,
+         {0x41, 0x42}},
+        {"ZeroCapacity", {0x4D, 0x4A, 0x48, 0x01, 0x00, 0x41}, 0, {}},
+        {"InputEndsInsideBlock", {0x4D, 0x4A, 0x48, 0x05, 0x00, 0x41, 0x42}, 16384, {0x41, 0x42}},
+        {"InputEndsInsideSignature", {0x4D, 0x4A}, 16384, {}},
+        {"InputEndsInsideLength", {0x4D, 0x4A, 0x48, 0x05}, 16384, {}},
+        {"InputEndsAfterRunMarker", {0x4D, 0x4A, 0x48, 0x05, 0x00, 0x41, 0x01}, 16384, {0x41}},
+        {"InputEndsAfterRunCount", {0x4D, 0x4A, 0x48, 0x05, 0x00, 0x01, 0x03}, 16384, {}},
+        {"SignatureLettersOutOfOrder", {0x48, 0x4A, 0x4D, 0x02, 0x00, 0x41, 0x42}, 16384, {}},
+        {"NoInput", {}, 16384, {}},
+    };
+    for (const Case& c : cases) {
+        GuardedBuffer destination(size_t(c.capacity), 0);
+        Bytes exact(c.input);
+        DecodeScreenBlocks(exact.data(), int32_t(exact.size()), destination.Inside(), c.capacity);
+        EXPECT_EQ(destination.Contents(), Padded(c.expected, size_t(c.capacity))) << c.name;
+        EXPECT_TRUE(destination.GuardsIntact()) << c.name;
+    }
+}
+
+TEST(LoadScreenImage, RawCompressedAndHeader) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        Bytes expected;
+    };
+    Bytes raw = Pattern(16384);
+    Bytes picture = SampleScreenImage();
+    Bytes accidentalHeader = WithChecksum(Pattern(16384));
+    Bytes accidentalHeaderThenBlocks = accidentalHeader;
+    for (size_t i = 128; i < accidentalHeaderThenBlocks.size(); ++i) {
+        accidentalHeaderThenBlocks[i] = 0;
+    }
+    const Bytes block = {0x4D, 0x4A, 0x48, 0x05, 0x00, 0x41, 0x42, 0x43, 0x44, 0x45};
+    std::copy(block.begin(), block.end(), accidentalHeaderThenBlocks.begin() + 128);
+    Bytes blankFirstLine = Pattern(16384);
+    std::fill(blankFirstLine.begin(), blankFirstLine.begin() + 80, 0);
+    Bytes strayBeforeSignature = {0x78, 0x4D, 0x4A, 0x48, 0x02, 0x00, 0x50, 0x51};
+    Bytes shortWithChecksum = WithChecksum(Padded(Pattern(67), 127));
+    const Case cases[] = {
+        {"RawExactSize", raw, raw},
+        {"RawAfterHeader", Concat(DiskHeader(), raw), raw},
+        {"RawLongerThanImage", Pattern(20000), raw},
+        {"RawAfterHeaderLongerThanImage", Concat(DiskHeader(), Pattern(20000)), raw},
+        {"ShortRawDumpCopiedFromStart", Pattern(16384 - 48), Padded(Pattern(16384 - 48), 16384)},
+        {"ShortRawDumpAfterHeader", Concat(DiskHeader(), Pattern(16336)),
+         Padded(Pattern(16336), 16384)},
+        {"OneByteShortWithSignatureDecoded", Padded(block, 16383),
+         Padded({0x41, 0x42, 0x43, 0x44, 0x45}, 16384)},
+        {"Compressed", EncodeScreenBlocks(picture, 4096), picture},
+        {"CompressedAfterHeader", Concat(DiskHeader(), EncodeScreenBlocks(picture, 16384)),
+         picture},
+        {"AccidentalChecksumMakesShortRawBody", accidentalHeader,
+         Padded(Bytes(accidentalHeader.begin() + 128, accidentalHeader.end()), 16384)},
+        {"AccidentalChecksumBeforeBlocks", accidentalHeaderThenBlocks,
+         Padded({0x41, 0x42, 0x43, 0x44, 0x45}, 16384)},
+        {"BlankFirstLineIsNoHeader", blankFirstLine, blankFirstLine},
+        {"StrayByteBeforeSignatureIsRaw", strayBeforeSignature,
+         Padded(strayBeforeSignature, 16384)},
+        {"ShortFileNeverHasHeader", shortWithChecksum, Padded(shortWithChecksum, 16384)},
+        {"EmptyFile", {}, Bytes(16384, 0)},
+        {"HeaderOnly", DiskHeader(), Bytes(16384, 0)},
+    };
+    for (const Case& c : cases) {
+        bool guardsIntact = false;
+        EXPECT_EQ(LoadImage(c.file, &guardsIntact), c.expected) << c.name;
+        EXPECT_TRUE(guardsIntact) << c.name;
+    }
+}
+
+// Every mutation of a valid file still loads inside the image: no byte around
+// it changes (and, under AddressSanitizer, no byte outside the file is read).
+// The first `mutatedBytes` bytes are mutated one by one.
+void ExpectMutationsStayInImage(const char* name, const Bytes& file, size_t mutatedBytes) {
+    auto load = [&](const Bytes& mutated, const char* what, size_t where) {
+        bool guardsIntact = false;
+        LoadImage(mutated, &guardsIntact);
+        if (!guardsIntact) ADD_FAILURE() << name << ": " << what << " at " << where;
+        return guardsIntact;
+    };
+    Bytes mutated = file;
+    size_t limit = std::min(mutatedBytes, file.size());
+    for (size_t i = 0; i < limit; ++i) {
+        for (int bit = 0; bit < 8; ++bit) {
+            mutated[i] = uint8_t(file[i] ^ (1 << bit));
+            if (!load(mutated, "bit flip", i * 8 + size_t(bit))) return;
+        }
+        for (uint8_t value : {uint8_t(0x00), uint8_t(0xFF)}) {
+            mutated[i] = value;
+            if (!load(mutated, value ? "byte set to FF" : "byte set to 00", i)) return;
+        }
+        mutated[i] = file[i];
+    }
+    // Cuts near either end of the file, and every 97th length between them.
+    for (size_t length = 0; length < file.size(); ++length) {
+        bool nearEnd = length < limit || file.size() - length <= limit;
+        if (!nearEnd && length % 97 != 0) continue;
+        if (!load(Bytes(file.begin(), file.begin() + long(length)), "truncation", length)) return;
+    }
+}
+
+TEST(LoadScreenImage, MutatedFilesStayInsideImage) {
+    Bytes picture = SampleScreenImage();
+    // A small picture area, so that every byte of the compressed files is mutated.
+    Bytes lines(picture.begin(), picture.begin() + 480);
+    Bytes compressed = EncodeScreenBlocks(lines, 100);
+    // A raw dump that happens to start like a block of length 0: every shorter
+    // cut of it is decoded as blocks to its end.
+    Bytes raw = picture;
+    std::copy(compressed.begin(), compressed.begin() + 3, raw.begin());
+    raw[3] = raw[4] = 0;
+    ExpectMutationsStayInImage("Compressed", compressed, compressed.size());
+    ExpectMutationsStayInImage("CompressedAfterHeader", Concat(DiskHeader(), compressed),
+                               128 + compressed.size());
+    // Beyond the header and the first bytes of the body a raw file's bytes are
+    // only copied or decoded as data, so they are not mutated one by one.
+    ExpectMutationsStayInImage("RawAfterHeader", Concat(DiskHeader(), raw), 128 + 64);
+}
+
+TEST(ReadWholeFile, RegularFilesReadWhole) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        Bytes contents;
+    };
+    const Case cases[] = {
+        {"OneByte", {0x42}},
+        {"ScreenFileWithHeader", Concat(DiskHeader(), Pattern(16384))},
+    };
+    for (const Case& c : cases) {
+        FileBytes file{nullptr, -1};
+        ASSERT_EQ(ReadWholeFile(dir.Write(c.name, c.contents).c_str(), &file), 1) << c.name;
+        ASSERT_EQ(file.size, int32_t(c.contents.size())) << c.name;
+        EXPECT_EQ(Bytes(file.data, file.data + file.size), c.contents) << c.name;
+        std::free(file.data);
+    }
+}
+
+TEST(ReadWholeFile, EmptyFileHasNoBuffer) {
+    TempDir dir;
+    uint8_t sentinel = 0;
+    FileBytes file{&sentinel, -1};
+    EXPECT_EQ(ReadWholeFile(dir.Write("empty", {}).c_str(), &file), 1);
+    EXPECT_EQ(file.data, nullptr);
+    EXPECT_EQ(file.size, 0);
+}
+
+// A failed read leaves no data, a size of 0 and nothing allocated.
+void ExpectReadFails(const std::string& path) {
+    uint8_t sentinel = 0;
+    FileBytes file{&sentinel, -1};
+    EXPECT_EQ(ReadWholeFile(path.c_str(), &file), 0) << path;
+    EXPECT_EQ(file.data, nullptr) << path;
+    EXPECT_EQ(file.size, 0) << path;
+}
+
+TEST(ReadWholeFile, RefusesWhatIsNotARegularFile) {
+    TempDir dir;
+    ExpectReadFails(dir.File("missing"));
+    ExpectReadFails(dir.path().string());
+    ExpectReadFails("/dev/null");  // a device that reads as empty
+}
+
+TEST(ReadWholeFile, NamedPipeDoesNotBlock) {
+    TempDir dir;
+    std::string pipe = dir.File("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] { ExpectReadFails(pipe); });
+    if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "ReadWholeFile waits for a writer on a named pipe";
+        // Give the blocked reader a writer that closes at once, so it ends.
+        int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) close(writer);
+    }
+    read.wait();
+}
+
+TEST(ReadWholeFile, RefusesFileBeyond32BitSize) {
+    TempDir dir;
+    std::string path = dir.File("huge");
+    dir.Write("huge", {});
+    std::error_code error;
+    // A sparse file: no disk space is used.
+    std::filesystem::resize_file(path, uintmax_t(1) << 31, error);
+    if (error) GTEST_SKIP() << "cannot make a 2 GiB sparse file: " << error.message();
+    ExpectReadFails(path);
+}
+
+}  // namespace
