@@ -1,0 +1,291 @@
+// The render command, run as a program on screen files made here; its PNG
+// files are read back and compared pixel by pixel and colour by colour.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/picture_fixtures.h"
+#include "tests/test_files.h"
+#include "tools/png_file.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kWidth = 640;
+constexpr uint32_t kHeight = 200;
+
+struct ToolRun {
+    int status;  // the exit status, or -1 when the program did not exit
+    std::string out;
+    std::string err;
+};
+
+// Runs the render command with `arguments` and waits for it.
+ToolRun RunTool(const std::vector<std::string>& arguments) {
+    TempDir capture;
+    std::string outPath = capture.File("stdout");
+    std::string errPath = capture.File("stderr");
+    std::vector<char*> argv{const_cast<char*>(QPV_RENDER_TOOL)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, QPV_RENDER_TOOL, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return ToolRun{-1, "", "cannot start " QPV_RENDER_TOOL};
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Bytes out = ReadFileBytes(outPath);
+    Bytes err = ReadFileBytes(errPath);
+    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                   std::string(out.begin(), out.end()), std::string(err.begin(), err.end())};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+// Every file under `root` with its contents (large files by size only).
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::string name = fs::relative(entry.path(), root).string();
+        if (entry.file_size() > (1u << 20)) {
+            files[name] = std::to_string(entry.file_size()) + " bytes";
+        } else {
+            Bytes bytes = ReadFileBytes(entry.path().string());
+            files[name] = std::string(bytes.begin(), bytes.end());
+        }
+    }
+    return files;
+}
+
+// A picture of pens, top row first.
+typedef std::vector<uint8_t> Pens;
+
+void SetPens(Pens* picture, uint32_t x, uint32_t y, const std::vector<int>& pens) {
+    for (size_t i = 0; i < pens.size(); ++i) (*picture)[y * kWidth + x + i] = uint8_t(pens[i]);
+}
+
+// MarkedScreen drawn in `mode`.
+Pens MarkedPicture(int mode) {
+    Pens picture(kWidth * kHeight, 0);
+    SetPens(&picture, 0, 0, kMarkedFirstPens[mode]);
+    SetPens(&picture, 0, 1, kMarkedLine1Pens[mode]);
+    SetPens(&picture, kWidth - 8, kHeight - 1, kMarkedLastPens[mode]);
+    return picture;
+}
+
+// RunScreen drawn in `mode`: its bytes are all 0xF0, as on line 1 of
+// MarkedScreen.
+Pens RunPicture(int mode) {
+    Pens picture(kWidth * kHeight, 0);
+    const std::vector<int>& bytePens = kMarkedLine1Pens[mode];
+    for (uint32_t x = 0; x < kWidth; x += 8) {
+        for (uint32_t y : {0u, 8u, 16u}) SetPens(&picture, x, y, bytePens);
+        if (x < 16 * 8) SetPens(&picture, x, 24, bytePens);
+    }
+    return picture;
+}
+
+std::vector<Rgb> Colours(const Rgb (&table)[16]) { return std::vector<Rgb>(table, table + 16); }
+
+// Reads the PNG at `path` and checks that it is the 640 x 200 indexed picture
+// `pens` with the 16 `colours`.
+void ExpectPicture(const std::string& path, const Pens& pens, const std::vector<Rgb>& colours) {
+    IndexedPng png;
+    std::string error;
+    ASSERT_EQ(ReadIndexedPng(path.c_str(), &png, &error), 1) << path << ": " << error;
+    EXPECT_EQ(png.width, kWidth);
+    EXPECT_EQ(png.height, kHeight);
+    EXPECT_EQ(png.bitDepth, 4);
+    std::vector<Rgb> palette;
+    for (const PngColour& c : png.palette) palette.push_back(Rgb{c.red, c.green, c.blue});
+    EXPECT_EQ(palette, colours);
+    ASSERT_EQ(png.pixels.size(), pens.size());
+    size_t differences = 0;
+    for (size_t i = 0; i < pens.size(); ++i) {
+        if (png.pixels[i] == pens[i]) continue;
+        if (++differences <= 5)
+            ADD_FAILURE() << "pixel (" << i % kWidth << ", " << i / kWidth << ") is pen "
+                          << int(png.pixels[i]) << ", not " << int(pens[i]);
+    }
+    EXPECT_EQ(differences, 0u);
+}
+
+TEST(RenderToolTest, WritesThePictureTheViewerShows) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        const char* screen;  // a file of the folder below
+        Pens pens;
+        std::vector<Rgb> colours;
+    };
+    TempDir dir;
+    dir.Write("PIC.SCR", MarkedScreen());
+    dir.Write("RUN.SCR", RunScreen());
+    dir.Write("RUN.pal", Concat(DiskHeader("RUN     PAL"), FixturePalette(0)));
+    dir.Write("EMPTY.SCR", Bytes{});
+    dir.Write("EMPTY.pal", FixturePalette(0));
+    const Case cases[] = {
+        {"RawFileInTheBuiltInPalettesMode1",
+         {},
+         "PIC.SCR",
+         MarkedPicture(1),
+         Colours(kBuiltInColours)},
+        {"ModeCommandWithBuiltInPaletteMode2",
+         {"--mode", "2"},
+         "PIC.SCR",
+         MarkedPicture(2),
+         Colours(kBuiltInColours)},
+        {"ModeCommandWithBuiltInPaletteMode0",
+         {"--mode", "0"},
+         "PIC.SCR",
+         MarkedPicture(0),
+         Colours(kBuiltInColours)},
+        {"CompressedFileInItsPaletteFilesMode0",
+         {},
+         "RUN.SCR",
+         RunPicture(0),
+         Colours(kFixtureColours)},
+        {"PaletteFileModeOutlastsTheModeCommand",
+         {"--mode", "1"},
+         "RUN.SCR",
+         RunPicture(0),
+         Colours(kFixtureColours)},
+        {"EmptyFileIsPen0InTheBuiltInPalette",
+         {},
+         "EMPTY.SCR",
+         Pens(kWidth * kHeight, 0),
+         Colours(kBuiltInColours)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string output = dir.File(std::string(c.name) + ".png");
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(dir.File(c.screen));
+        arguments.push_back(output);
+        ToolRun run = RunTool(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        ExpectPicture(output, c.pens, c.colours);
+    }
+}
+
+TEST(RenderToolTest, OutDirGoesOnPastFailuresAndWritesEachFilesOwnPicture) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "other");
+    fs::create_directory(dir.path() / "out");
+    std::string first = dir.Write("A.SCR", MarkedScreen());
+    std::string missing = dir.File("MISSING.SCR");
+    std::string second = dir.Write("B.scr", RunScreen());  // drawn after a failed open
+    std::string sameName = dir.Write("other/A.SCR", RunScreen());
+    std::string out = dir.File("out");
+
+    ToolRun run = RunTool({"--mode", "2", "--out-dir", out, first, missing, second, sameName});
+    EXPECT_EQ(run.status, 1);
+    std::vector<std::string> errors = Lines(run.err);
+    ASSERT_EQ(errors.size(), 2u) << run.err;
+    EXPECT_EQ(errors[0], "quorvel-render: " + missing + ": no such file");
+    EXPECT_NE(errors[1].find(sameName + ": same output name as " + first), std::string::npos)
+        << errors[1];
+
+    std::map<std::string, std::string> written = Snapshot(out);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written.count("A.png"), 1u);
+    EXPECT_EQ(written.count("B.png"), 1u);
+    ExpectPicture(out + "/A.png", MarkedPicture(2), Colours(kBuiltInColours));
+    ExpectPicture(out + "/B.png", RunPicture(2), Colours(kBuiltInColours));
+}
+
+TEST(RenderToolTest, AFailureSaysWhyAndLeavesTheOutputAsItWas) {
+    struct Case {
+        const char* name;
+        const char* screen;  // in the folder below
+        const char* output;
+        std::string message;  // after "quorvel-render: " and the folder's path
+    };
+    TempDir dir;
+    dir.Write("PIC.SCR", MarkedScreen());
+    dir.Write("out.png", Bytes{'o', 'l', 'd'});
+    fs::create_directory(dir.path() / "folder.scr");
+    fs::create_directory(dir.path() / "folder.png");
+    std::string large = dir.Write("LARGE.SCR", Bytes{});
+    fs::resize_file(large, uint64_t(1) << 31);  // sparse: one byte past the largest file read
+    std::string locked = dir.Write("LOCKED.SCR", MarkedScreen());
+    fs::permissions(locked, fs::perms::none);
+    bool privileged = geteuid() == 0;  // reads past any permission
+
+    const std::string root = dir.path().string() + "/";
+    std::vector<Case> cases = {
+        {"MissingScreenFile", "MISSING.SCR", "out.png", "MISSING.SCR: no such file"},
+        {"ScreenFileIsAFolder", "folder.scr", "out.png", "folder.scr: not a regular file"},
+        {"ScreenFileTooLarge", "LARGE.SCR", "out.png",
+         "LARGE.SCR: cannot be read: larger than 2 GiB"},
+        {"OutputInMissingFolder", "PIC.SCR", "nowhere/out.png",
+         "nowhere/out.png: cannot write: No such file or directory"},
+        {"OutputIsAFolder", "PIC.SCR", "folder.png", "folder.png: cannot write: Is a directory"},
+        {"OutputIsTheScreenFile", "PIC.SCR", "PIC.SCR",
+         "PIC.SCR: would replace the screen file " + root + "PIC.SCR"},
+    };
+    if (!privileged)
+        cases.push_back({"ScreenFileUnreadable", "LOCKED.SCR", "out.png",
+                         "LOCKED.SCR: cannot be read: Permission denied"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> before = Snapshot(dir.path());
+        ToolRun run = RunTool({root + c.screen, root + c.output});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "quorvel-render: " + root + c.message + "\n");
+        EXPECT_EQ(Snapshot(dir.path()), before);  // no new, partial or replaced file
+    }
+}
+
+TEST(RenderToolTest, HelpAndWrongCommandLines) {
+    ToolRun help = RunTool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: quorvel-render [--mode 0|1|2] SCREEN_FILE OUTPUT.png\n", 0),
+              0u)
+        << help.out;
+    EXPECT_EQ(help.err, "");
+
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", MarkedScreen());
+    std::string output = dir.File("out.png");
+    const std::vector<std::string> wrong[] = {
+        {"--mode", "3", screen, output}, {"--mode", "12", screen, output},
+        {screen, output, "--mode"},      {screen},
+        {screen, output, output},        {"--out-dir", dir.path().string()},
+        {"--colour", screen, output},
+    };
+    for (const std::vector<std::string>& arguments : wrong) {
+        SCOPED_TRACE(arguments[0] + " ... (" + std::to_string(arguments.size()) + " arguments)");
+        ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(Lines(run.err).size(), 2u) << run.err;  // the fault, then where help is
+        EXPECT_FALSE(fs::exists(output));
+    }
+}
+
+}  // namespace
