@@ -40,6 +40,11 @@ typedef struct tagOFNA {
 
 #define OFN_EXPLORER 0x00080000
 
+// What CommDlgExtendedError reports after a failed call.
+#define CDERR_STRUCTSIZE 0x0001
+#define FNERR_BUFFERTOOSMALL 0x3003
+
 BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA openFileName);
+DWORD WINAPI CommDlgExtendedError(void);
 
 #endif

@@ -31,8 +31,12 @@ typedef char CHAR;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
 
+#ifndef TRUE
 #define TRUE 1
+#endif
+#ifndef FALSE
 #define FALSE 0
+#endif
 
 // Handles are opaque references to the back end's records.
 typedef struct PlatformWindow* HWND;
@@ -44,8 +48,13 @@ typedef struct PlatformCursor* HCURSOR;
 typedef struct PlatformIcon* HICON;
 typedef void* HGDIOBJ;
 
+#define MAKELONG(low, high) \
+    ((LONG)(((WORD)((DWORD_PTR)(low)&0xFFFF)) | ((DWORD)((WORD)((DWORD_PTR)(high)&0xFFFF))) << 16))
+#define MAKEWPARAM(low, high) ((WPARAM)(DWORD)MAKELONG(low, high))
+#define MAKELPARAM(low, high) ((LPARAM)(DWORD)MAKELONG(low, high))
 #define LOWORD(value) ((WORD)(((DWORD_PTR)(value)) & 0xFFFF))
 #define HIWORD(value) ((WORD)((((DWORD_PTR)(value)) >> 16) & 0xFFFF))
+#define MAKEINTATOM(atom) ((LPSTR)((ULONG_PTR)((WORD)(atom))))
 #define MAKEINTRESOURCEA(id) ((LPSTR)((ULONG_PTR)((WORD)(id))))
 #define IS_INTRESOURCE(name) ((((ULONG_PTR)(name)) >> 16) == 0)
 #define RGB(r, g, b) \
@@ -89,6 +98,21 @@ typedef struct tagWNDCLASSA {
     LPCSTR lpszMenuName;
     LPCSTR lpszClassName;
 } WNDCLASSA;
+
+typedef struct tagCREATESTRUCTA {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+} CREATESTRUCTA, *LPCREATESTRUCTA;
 
 typedef struct tagPAINTSTRUCT {
     HDC hdc;
@@ -142,6 +166,9 @@ typedef struct tagBITMAPINFO {
 #define WM_COMMAND 0x0111
 #define WM_USER 0x0400
 
+// WM_SIZE kinds.
+#define SIZE_RESTORED 0
+
 // Class and window styles.
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
@@ -166,17 +193,36 @@ typedef struct tagBITMAPINFO {
 // Cursors.
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 
+// Resource types.
+#define RT_MENU MAKEINTRESOURCEA(4)
+
+// Menu item flags, as stored in menu templates and reported by GetMenuState.
+#define MF_BYCOMMAND 0x00000000L
+#define MF_STRING 0x00000000L
+#define MF_GRAYED 0x00000001L
+#define MF_DISABLED 0x00000002L
+#define MF_CHECKED 0x00000008L
+#define MF_POPUP 0x00000010L
+#define MF_END 0x00000080L
+#define MF_BYPOSITION 0x00000400L
+#define MF_SEPARATOR 0x00000800L
+
 // Bitmaps and raster operations.
 #define BI_RGB 0L
 #define DIB_RGB_COLORS 0
+#define DIB_PAL_COLORS 1
 #define SRCCOPY 0x00CC0020UL
 
 // Stock objects.
+#define WHITE_BRUSH 0
 #define BLACK_BRUSH 4
 
 // Start-up.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
                    int showCommand);
+
+// Modules.
+HINSTANCE WINAPI GetModuleHandleA(LPCSTR moduleName);
 
 // Window manager.
 ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass);
@@ -189,6 +235,14 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
 BOOL WINAPI ShowWindow(HWND window, int showCommand);
 BOOL WINAPI DestroyWindow(HWND window);
 BOOL WINAPI IsWindow(HWND window);
+HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
+int WINAPI GetWindowTextA(HWND window, LPSTR text, int maxCount);
+HMENU WINAPI GetMenu(HWND window);
+HMENU WINAPI GetSubMenu(HMENU menu, int position);
+int WINAPI GetMenuItemCount(HMENU menu);
+UINT WINAPI GetMenuItemID(HMENU menu, int position);
+UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
+int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR text, int maxCount, UINT flags);
 BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax);
 LRESULT WINAPI DispatchMessageA(const MSG* message);
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

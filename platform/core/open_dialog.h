@@ -1,0 +1,50 @@
+// The Open dialog's request as both back ends read it from OPENFILENAMEA, and
+// the return of the chosen path.
+#ifndef QPV_PLATFORM_CORE_OPEN_DIALOG_H
+#define QPV_PLATFORM_CORE_OPEN_DIALOG_H
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// One entry of the dialog's file type list: its display name and its patterns
+// ("*.scr"; several are separated by ';' in the filter string).
+struct FileFilter {
+    std::string name;
+    std::vector<std::string> patterns;
+};
+
+struct OpenRequest {
+    DWORD structSize;
+    HWND owner;
+    std::string title;  // "Open" when the caller gives none
+    std::vector<FileFilter> filters;
+    size_t selectedFilter;  // index into filters
+    DWORD filterIndex;      // nFilterIndex as the caller set it
+    std::string initialFile;
+    std::string initialDirectory;
+    DWORD maxFile;
+    DWORD flags;
+};
+
+// lpstrFilter: pairs of NUL-terminated strings, a display name and its
+// patterns, ended by an empty string. A pair with an empty pattern ends the
+// list too, so that nothing is read past two NULs in a row.
+std::vector<FileFilter> ParseFilterList(const char* list);
+
+// The filter that nFilterIndex selects: 1 is the first; 0 (the custom filter)
+// and numbers past the list select the first.
+size_t SelectedFilter(DWORD filterIndex, size_t filterCount);
+
+// What the dialog is asked; false when the structure has a size the platform
+// does not know.
+bool ReadOpenRequest(const OPENFILENAMEA& dialog, OpenRequest* request);
+
+// What the back end defines: shows the dialog and returns true with the path
+// and the filter the user chose, or false when the user cancels.
+bool BackendAskOpenPath(const OpenRequest& request, std::string* path, size_t* chosenFilter);
+
+#endif
