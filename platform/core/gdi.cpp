@@ -28,11 +28,6 @@ bool IsLiveBrush(const PlatformBrush* brush) {
     return std::find(gLiveBrushes.begin(), gLiveBrushes.end(), brush) != gLiveBrushes.end();
 }
 
-PixelSurface* DcSurface(HDC dc) {
-    WindowRecord* window = FindDcWindow(dc);
-    return window != nullptr ? &window->surface : nullptr;
-}
-
 }  // namespace
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF colour) {
@@ -62,21 +57,21 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
 }
 
 int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
-    PixelSurface* surface = DcSurface(dc);
-    if (surface == nullptr || rect == nullptr) return 0;
+    WindowRecord* window = FindDcWindow(dc);
+    if (window == nullptr || rect == nullptr) return 0;
     // System colour numbers (COLOR_WINDOW + 1...) are not brushes here.
     if (!IsStockBrush(brush) && !IsLiveBrush(brush)) return 0;
-    FillSurfaceRect(surface, *rect, ColourToPixel(brush->colour));
+    FillSurfaceRect(&window->surface, DcClip(*window), *rect, ColourToPixel(brush->colour));
     return 1;
 }
 
 int WINAPI StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                          int ySrc, int srcWidth, int srcHeight, const VOID* bits,
                          const BITMAPINFO* info, UINT usage, DWORD rop) {
-    PixelSurface* surface = DcSurface(dc);
-    if (surface == nullptr) return 0;
+    WindowRecord* window = FindDcWindow(dc);
+    if (window == nullptr) return 0;
     // Colour tables of RGB values, copied as they are.
     if (usage != DIB_RGB_COLORS || rop != SRCCOPY) return 0;
-    return StretchDibToSurface(surface, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth,
-                               srcHeight, bits, info);
+    return StretchDibToSurface(&window->surface, DcClip(*window), xDest, yDest, destWidth,
+                               destHeight, xSrc, ySrc, srcWidth, srcHeight, bits, info);
 }

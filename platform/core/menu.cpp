@@ -1,12 +1,7 @@
-// Reading menus from the module's resources, and the menu queries.
+// Menu templates in the binary resource format, and the menu queries.
 #include "platform/core/menu.h"
 
 #include <cstring>
-
-// The module's resources: the resource script compiled to the standard binary
-// resource format and linked into the program.
-extern const unsigned char kModuleResources[];
-extern const std::size_t kModuleResources_SIZE;
 
 namespace {
 
@@ -184,20 +179,6 @@ PlatformMenu* ParseMenuTemplate(const uint8_t* data, size_t size) {
         return nullptr;
     }
     return menu;
-}
-
-HMENU WINAPI LoadMenuA(HINSTANCE instance, LPCSTR menuName) {
-    // Resources belong to the program's own module; names are numbers.
-    if (instance != nullptr && instance != GetModuleHandleA(nullptr)) return nullptr;
-    if (!IS_INTRESOURCE(menuName)) return nullptr;
-    const uint8_t* data;
-    size_t size;
-    uint16_t id = uint16_t(reinterpret_cast<ULONG_PTR>(menuName));
-    uint16_t type = uint16_t(reinterpret_cast<ULONG_PTR>(RT_MENU));
-    if (!FindResourceData(kModuleResources, kModuleResources_SIZE, type, id, &data, &size)) {
-        return nullptr;
-    }
-    return ParseMenuTemplate(data, size);
 }
 
 BOOL WINAPI DestroyMenu(HMENU menu) {

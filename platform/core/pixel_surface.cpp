@@ -11,14 +11,16 @@ namespace {
 constexpr int kColourTableMax = 256;
 
 // The half-open range [first, last) of destination positions, out of `count`
-// starting at `origin`, that land on [0, limit).
+// starting at `origin`, that land on [low, high) and on [0, size).
 struct Span {
     int64_t first;
     int64_t last;
 };
 
-Span ClipSpan(int64_t origin, int64_t count, int64_t limit) {
-    Span span{std::max<int64_t>(0, -origin), std::min<int64_t>(count, limit - origin)};
+Span ClipSpan(int64_t origin, int64_t count, int64_t low, int64_t high, int64_t size) {
+    low = std::max<int64_t>(low, 0);
+    high = std::min<int64_t>(high, size);
+    Span span{std::max<int64_t>(0, low - origin), std::min<int64_t>(count, high - origin)};
     if (span.last < span.first) span.last = span.first;
     return span;
 }
@@ -107,9 +109,11 @@ uint32_t ColourToPixel(COLORREF colour) {
     return uint32_t(GetRValue(colour)) << 16 | uint32_t(GetGValue(colour)) << 8 | GetBValue(colour);
 }
 
-void FillSurfaceRect(PixelSurface* surface, const RECT& rect, uint32_t pixel) {
-    Span columns = ClipSpan(rect.left, int64_t(rect.right) - rect.left, surface->width);
-    Span rows = ClipSpan(rect.top, int64_t(rect.bottom) - rect.top, surface->height);
+void FillSurfaceRect(PixelSurface* surface, const RECT& clip, const RECT& rect, uint32_t pixel) {
+    Span columns =
+        ClipSpan(rect.left, int64_t(rect.right) - rect.left, clip.left, clip.right, surface->width);
+    Span rows =
+        ClipSpan(rect.top, int64_t(rect.bottom) - rect.top, clip.top, clip.bottom, surface->height);
     for (int64_t y = rows.first; y < rows.last; ++y) {
         uint32_t* row =
             surface->pixels + ((rect.top + y) * surface->width + rect.left + columns.first);
@@ -117,17 +121,17 @@ void FillSurfaceRect(PixelSurface* surface, const RECT& rect, uint32_t pixel) {
     }
 }
 
-int StretchDibToSurface(PixelSurface* surface, int xDest, int yDest, int destWidth, int destHeight,
-                        int xSrc, int ySrc, int srcWidth, int srcHeight, const void* bits,
-                        const BITMAPINFO* info) {
+int StretchDibToSurface(PixelSurface* surface, const RECT& clip, int xDest, int yDest,
+                        int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                        int srcHeight, const void* bits, const BITMAPINFO* info) {
     // Mirroring (negative extents) is not drawn.
     if (destWidth <= 0 || destHeight <= 0 || srcWidth <= 0 || srcHeight <= 0) return 0;
     DibLayout layout;
     if (!ReadDibLayout(bits, info, &layout)) return 0;
 
-    // The destination columns on the surface, trimmed to those whose source
+    // The destination columns in the clip, trimmed to those whose source
     // column lies inside the bitmap (the map only grows, so they are one run).
-    Span columns = ClipSpan(xDest, destWidth, surface->width);
+    Span columns = ClipSpan(xDest, destWidth, clip.left, clip.right, surface->width);
     std::vector<int32_t> sourceColumn;
     sourceColumn.reserve(size_t(columns.last - columns.first));
     int64_t firstColumn = columns.last;
@@ -140,7 +144,7 @@ int StretchDibToSurface(PixelSurface* surface, int xDest, int yDest, int destWid
     }
     size_t count = sourceColumn.size();
 
-    Span rows = ClipSpan(yDest, destHeight, surface->height);
+    Span rows = ClipSpan(yDest, destHeight, clip.top, clip.bottom, surface->height);
     const uint32_t* drawnRow = nullptr;  // the last row drawn, and its source
     int64_t drawnSource = -1;
     for (int64_t dy = rows.first; dy < rows.last && count > 0; ++dy) {

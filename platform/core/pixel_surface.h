@@ -27,16 +27,17 @@ void ReleasePixelSurface(PixelSurface* surface);
 // 0x00BBGGRR to 0x00RRGGBB.
 uint32_t ColourToPixel(COLORREF colour);
 
-// Fills `rect` (right and bottom excluded) as far as it lies on the surface.
-void FillSurfaceRect(PixelSurface* surface, const RECT& rect, uint32_t pixel);
+// Fills `rect` (right and bottom excluded) as far as it lies inside `clip`
+// and on the surface.
+void FillSurfaceRect(PixelSurface* surface, const RECT& clip, const RECT& rect, uint32_t pixel);
 
 // StretchDIBits with SRCCOPY and DIB_RGB_COLORS into the surface: the source
 // rectangle of the device-independent bitmap `bits`/`info` stretched over the
-// destination rectangle, nearest neighbour, clipped to the surface and to the
-// bitmap. Returns the number of scan lines (srcHeight), or 0 for what it does
-// not draw.
-int StretchDibToSurface(PixelSurface* surface, int xDest, int yDest, int destWidth, int destHeight,
-                        int xSrc, int ySrc, int srcWidth, int srcHeight, const void* bits,
-                        const BITMAPINFO* info);
+// destination rectangle, nearest neighbour, clipped to `clip`, the surface and
+// the bitmap. Returns the number of scan lines (srcHeight), or 0 for what it
+// does not draw.
+int StretchDibToSurface(PixelSurface* surface, const RECT& clip, int xDest, int yDest,
+                        int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                        int srcHeight, const void* bits, const BITMAPINFO* info);
 
 #endif

@@ -139,6 +139,13 @@ WindowRecord* FindDcWindow(HDC dc) {
     return nullptr;
 }
 
+RECT DcClip(const WindowRecord& window) {
+    RECT client = ClientRect(window);
+    RECT clip;
+    if (!window.dc.clipped) return client;
+    return IntersectRect(window.dc.clip, client, &clip) ? clip : RECT{0, 0, 0, 0};
+}
+
 void MarkInvalid(WindowRecord* window, const RECT* rect, bool erase) {
     RECT area;
     if (!IntersectRect(rect != nullptr ? *rect : ClientRect(*window), ClientRect(*window), &area)) {
@@ -239,7 +246,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     record->style = style & ~DWORD(WS_VISIBLE);
     record->menu = menu;
     record->surface = PixelSurface{nullptr, 0, 0};
-    record->dc = PlatformDc{record->handle};
+    record->dc = PlatformDc{record->handle, false, RECT{0, 0, 0, 0}};
     // The back ends draw no frame: an explicit size is the client area's.
     int32_t clientWidth = width == CW_USEDEFAULT ? kDefaultClientWidth : width;
     int32_t clientHeight = width == CW_USEDEFAULT ? kDefaultClientHeight : height;
@@ -452,6 +459,8 @@ HDC WINAPI BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
     window->invalid = false;
     window->erase = false;
     HDC dc = &window->dc;
+    dc->clipped = true;
+    dc->clip = update;
     std::memset(paint, 0, sizeof(*paint));
     paint->hdc = dc;
     paint->rcPaint = update;
@@ -462,6 +471,8 @@ HDC WINAPI BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
 
 BOOL WINAPI EndPaint(HWND handle, const PAINTSTRUCT*) {
     WindowRecord* window = FindWindowRecord(handle);
-    if (window != nullptr) BackendPresent(window);
+    if (window == nullptr) return TRUE;
+    window->dc.clipped = false;
+    BackendPresent(window);
     return TRUE;
 }

@@ -26,9 +26,12 @@ struct ClassRecord {
     HBRUSH background;  // none: erasing draws nothing
 };
 
-// A device context: where a window's painting goes.
+// A device context: where a window's painting goes. Between BeginPaint and
+// EndPaint drawing is clipped to the update region's rectangle.
 struct PlatformDc {
     HWND window;
+    bool clipped;
+    RECT clip;
 };
 
 struct WindowRecord {
@@ -76,6 +79,9 @@ WindowRecord* FindWindowRecord(HWND handle);
 
 // The window whose device context `dc` is, or none.
 WindowRecord* FindDcWindow(HDC dc);
+
+// Where drawing through the window's device context may go.
+RECT DcClip(const WindowRecord& window);
 
 // Adds `rect` (none: the whole client area) to the update region without
 // asking the back end to repaint.
