@@ -1,8 +1,8 @@
 # shellcheck shell=bash
-# Shared steps of the desktop tests, sourced by wine_viewer_test.sh and
-# gtk_viewer_test.sh: a private Xvfb, bounded waits, finding windows, reading
-# screenshots, clicking through the viewer's menus, and the one scenario that
-# both tests play as a user would.
+# Shared steps of the desktop tests, which source this file: a private Xvfb,
+# bounded waits, finding windows, reading screenshots, clicking through the
+# viewer's menus, and the one scenario that wine_viewer_test.sh and
+# gtk_viewer_test.sh both play as a user would.
 #
 # The X server is private to the test, so every window on it is the viewer's
 # (or, under Wine, Wine's helper windows of 1 x 1 pixel). There is no window
