@@ -64,7 +64,7 @@ desktop_cleanup() {
     done
     if [[ -n "${QPV_WATCHDOG:-}" ]]; then
         kill -TERM "$QPV_WATCHDOG" 2>/dev/null || true
-        [[ -f "$QPV_TMP/watchdog.pid" ]] && kill -TERM "$(cat "$QPV_TMP/watchdog.pid")" 2>/dev/null
+        kill -TERM "$(cat "$QPV_TMP/watchdog.pid" 2>/dev/null)" 2>/dev/null || true
         wait "$QPV_WATCHDOG" 2>/dev/null || true
     fi
     if ((status != 0)); then
