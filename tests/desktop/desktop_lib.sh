@@ -94,6 +94,17 @@ wait_until() {
     done
 }
 
+# A GTK program's surroundings: settings in memory, no accessibility bus, no
+# session bus to start, and a home of its own for what GTK writes (recently
+# used files).
+gtk_environment() {
+    export HOME=$QPV_TMP/home XDG_RUNTIME_DIR=$QPV_TMP/runtime GDK_BACKEND=x11
+    export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$QPV_TMP/no-session-bus
+    mkdir -p "$HOME"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
 require_commands() {
     local command
     for command in "$@"; do

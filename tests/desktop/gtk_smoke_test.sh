@@ -18,11 +18,7 @@ require_commands python3
 desktop_init gtk_smoke "$2" 120
 start_xvfb
 
-export HOME=$QPV_TMP/home XDG_RUNTIME_DIR=$QPV_TMP/runtime GDK_BACKEND=x11
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$QPV_TMP/no-session-bus
-mkdir -p "$HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+gtk_environment
 
 # What a window manager sends when the user clicks a window's close button.
 send_delete_window() {

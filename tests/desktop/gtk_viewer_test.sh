@@ -18,13 +18,7 @@ viewer=$(realpath "$1")
 desktop_init gtk_viewer "$3" 180
 start_xvfb
 
-# Settings in memory, no accessibility bus, no session bus to start, and a home
-# of its own for what GTK writes (recently used files).
-export HOME=$QPV_TMP/home XDG_RUNTIME_DIR=$QPV_TMP/runtime GDK_BACKEND=x11
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$QPV_TMP/no-session-bus
-mkdir -p "$HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+gtk_environment
 # The pictures lie in the home folder, the path typed is ~/NAME: the location
 # field completes names inline, and in a folder holding only these pictures
 # every completion is of one name and is selected, so typing goes over it. (In
