@@ -1,0 +1,82 @@
+// Writes the seed inputs of the fuzz targets, one folder per target, into the
+// folder named on the command line: screen files raw and compressed, with and
+// without a disk header, and palette files (each followed by a mode byte).
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "picture/palette_file.h"
+#include "tests/screen_samples.h"
+#include "tests/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+typedef std::vector<std::pair<const char*, Bytes>> Seeds;
+
+Seeds ScreenFileSeeds() {
+    Bytes picture = SampleScreenImage();
+    Bytes compressed = EncodeScreenBlocks(picture, 4096);
+    Bytes shortDump(picture.begin(), picture.end() - 48);
+    return {
+        {"empty", {}},
+        {"literals", {0x4D, 0x4A, 0x48, 0x05, 0x00, 0x41, 0x42, 0x43, 0x44, 0x45}},
+        {"run-of-256", {0x4D, 0x4A, 0x48, 0x00, 0x01, 0x01, 0x00, 0x5A}},
+        {"block-ends-in-run", {0x4D, 0x4A, 0x48, 0x03, 0x00, 0x01, 0x05, 0x51, 0x52}},
+        {"zero-length-block", {0x4D, 0x4A, 0x48, 0x00, 0x00, 0x01, 0x08, 0x57, 0x41}},
+        {"raw", picture},
+        {"raw-after-header", Concat(DiskHeader(), picture)},
+        {"short-raw", shortDump},
+        {"compressed", compressed},
+        {"compressed-after-header", Concat(DiskHeader(), compressed)},
+        {"header-only", DiskHeader()},
+    };
+}
+
+Seeds PaletteSeeds() {
+    Bytes builtIn(BuiltInPalette, BuiltInPalette + kBuiltInPaletteSize);
+    Bytes wrongChecksum = Concat(DiskHeader("PICTURE PAL"), builtIn);
+    wrongChecksum[67] ^= 1;
+    return {
+        {"no-palette-mode-1", {0x01}},
+        {"record-mode-0", Concat(builtIn, {0x00})},
+        {"record-mode-1", Concat(builtIn, {0x01})},
+        {"record-mode-2", Concat(builtIn, {0x02})},
+        {"record-after-header", Concat(Concat(DiskHeader("PICTURE PAL"), builtIn), {0x02})},
+        {"wrong-checksum", Concat(wrongChecksum, {0x00})},
+        {"short-record", Concat(Bytes(builtIn.begin(), builtIn.begin() + 40), {0x01})},
+        {"header-only", Concat(DiskHeader("PICTURE PAL"), {0x00})},
+    };
+}
+
+bool WriteSeeds(const fs::path& folder, const Seeds& seeds) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    for (const auto& [name, bytes] : seeds) {
+        std::string path = (folder / name).string();
+        FILE* out = std::fopen(path.c_str(), "wb");
+        if (out == nullptr) return false;
+        bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        if (std::fclose(out) != 0 || !written) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds <folder>\n");
+        return 2;
+    }
+    fs::path seeds(argv[1]);
+    if (!WriteSeeds(seeds / "fuzz_screen_file", ScreenFileSeeds()) ||
+        !WriteSeeds(seeds / "fuzz_palette_render", PaletteSeeds())) {
+        std::fprintf(stderr, "cannot write the seeds into %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
