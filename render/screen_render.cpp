@@ -1,5 +1,6 @@
 #include "render/screen_render.h"
 
+#include <bit>
 #include <cstring>
 
 // Each gun is off, half or full: 0x00, 0x60 or 0xFF.
@@ -68,6 +69,31 @@ void Mode2Pens(unsigned byte, uint8_t pens[8]) {
     for (int k = 0; k < 8; ++k) pens[k] = uint8_t(Bit(byte, 7 - k));
 }
 
+// The eight pens of a table entry as one word, added eight at a time.
+uint64_t EntryWord(const uint8_t pens[8]) {
+    uint64_t word;
+    std::memcpy(&word, pens, 8);
+    return word;
+}
+
+// A screen line is read eight bytes at a time, the first in the low bits.
+static_assert(std::endian::native == std::endian::little, "screen bytes are read as words");
+
+// Draws the 80 bytes of a screen line as the 640 pixels of a picture row: each
+// byte's eight pens are copied from the table, two bytes' (16 pixels) at a time.
+void DrawLine(const uint8_t* line, const PixelTable table, uint8_t* row) {
+    for (int32_t x = 0; x < kScreenLineBytes; x += 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, line + x, 8);
+        for (int32_t k = 0; k < 8; k += 2) {
+            uint8_t pixels[16];
+            std::memcpy(pixels, table[(bytes >> (8 * k)) & 0xFF], 8);
+            std::memcpy(pixels + 8, table[(bytes >> (8 * k + 8)) & 0xFF], 8);
+            std::memcpy(row + 8 * (x + k), pixels, 16);
+        }
+    }
+}
+
 }  // namespace
 
 void PaletteColourNumbers(PaletteRecord palette, int numbers[kPaletteGroups]) {
@@ -87,9 +113,22 @@ void ApplyPalette(IndexedBitmap* bitmap, PaletteRecord palette) {
     }
 }
 
+// In every mode a pen is a sum of bit weights (b7 + 2 b3 in mode 1) and stays
+// below 16, so the pens of a byte are those of its lowest set bit plus those of
+// its other bits, added pen by pen without a carry from one to the next. The
+// pens of the bytes with one bit set, and of 0, come from the formula.
 void BuildPixelTable(int mode, PixelTable table) {
     void (*pens)(unsigned, uint8_t*) = mode == 1 ? Mode1Pens : mode == 2 ? Mode2Pens : Mode0Pens;
-    for (unsigned byte = 0; byte < 256; ++byte) pens(byte, table[byte]);
+    pens(0, table[0]);
+    for (unsigned byte = 1; byte < 256; ++byte) {
+        unsigned lowestBit = byte & (0u - byte);
+        if (byte == lowestBit) {
+            pens(byte, table[byte]);
+            continue;
+        }
+        uint64_t sum = EntryWord(table[lowestBit]) + EntryWord(table[byte ^ lowestBit]);
+        std::memcpy(table[byte], &sum, 8);
+    }
 }
 
 void RenderScreen(IndexedBitmap* bitmap, const uint8_t* image, int mode, PaletteRecord palette) {
@@ -97,8 +136,6 @@ void RenderScreen(IndexedBitmap* bitmap, const uint8_t* image, int mode, Palette
     BuildPixelTable(mode, table);
     ApplyPalette(bitmap, palette);
     for (int32_t y = 0; y < kScreenLines; ++y) {
-        const uint8_t* line = image + LineOffset(y);
-        uint8_t* row = BitmapRow(bitmap, unsigned(y));
-        for (int32_t x = 0; x < kScreenLineBytes; ++x) std::memcpy(row + 8 * x, table[line[x]], 8);
+        DrawLine(image + LineOffset(y), table, BitmapRow(bitmap, unsigned(y)));
     }
 }
