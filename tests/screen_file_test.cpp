@@ -349,14 +349,16 @@ TEST(ReadWholeFile, NamedPipeDoesNotBlock) {
 }
 
 TEST(ReadWholeFile, RefusesFileBeyond32BitSize) {
-    TempDir dir;
-    std::string path = dir.File("huge");
-    dir.Write("huge", {});
-    std::error_code error;
-    // A sparse file: no disk space is used.
-    std::filesystem::resize_file(path, uintmax_t(1) << 31, error);
-    if (error) GTEST_SKIP() << "cannot make a 2 GiB sparse file: " << error.message();
-    ExpectReadFails(path);
+    // 2^31 bytes is one more than the size can hold; 2^32 + 16 would pass for
+    // 16 bytes if the size were cut to 32 bits. Sparse files use no disk space.
+    for (uintmax_t size : {uintmax_t(1) << 31, (uintmax_t(1) << 32) + 16}) {
+        TempDir dir;
+        std::string path = dir.Write("huge", {});
+        std::error_code error;
+        std::filesystem::resize_file(path, size, error);
+        if (error) GTEST_SKIP() << "cannot make a sparse file of " << size << " bytes";
+        ExpectReadFails(path);
+    }
 }
 
 }  // namespace
