@@ -11,6 +11,9 @@ void PresentSurface(cairo_t* cr, const PixelSurface& surface) {
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, image, 0, 0);
+    // On a screen with more than one device pixel per pixel, each pixel
+    // becomes a sharp block, not a blur.
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
     cairo_restore(cr);
     cairo_surface_destroy(image);
