@@ -116,11 +116,11 @@ require_commands() {
 
 # Starts Xvfb on a display it finds free and exports DISPLAY. The root window
 # is white, so a window that does not cover what it should shows up in the
-# screenshots.
+# screenshots. QPV_SCREEN sets the screen size (1280x1024).
 start_xvfb() {
     require_commands Xvfb xdotool import convert
     local number_file=$QPV_TMP/display
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -wr \
+    Xvfb -displayfd 3 -screen 0 "${QPV_SCREEN:-1280x1024}x24" -nolisten tcp -noreset -wr \
         3>"$number_file" >"$QPV_TMP/xvfb.log" 2>&1 &
     track_pid $!
     wait_until 20 "Xvfb to choose a display" test -s "$number_file" ||
@@ -303,6 +303,19 @@ picture_matches() {
     return $ok
 }
 
+# picture_is_sharp FILE VIEW: the client area shows no colour but those of
+# VIEW's probes, for a view of solid blocks whose every colour is probed. A
+# picture stretched with a blur, on a scaled screen for instance, shows
+# colours between those of neighbouring pixels.
+picture_is_sharp() {
+    local allowed seen
+    allowed=$(awk -v view="$2" '$1 == view { print toupper($4) }' "$QPV_PROBES" | sort -u)
+    seen=$(convert "$1" -crop "${CW}x${CH}+${CX}+${CY}" +repage -depth 8 -unique-colors txt:- \
+        2>/dev/null | awk 'NR > 1 { print toupper(substr($3, 2, 6)) }' | sort -u)
+    PICTURE_REPORT=" colours $(comm -13 <(echo "$allowed") <(echo "$seen") | head -n 5 | tr '\n' ' ')beyond the picture's"
+    [[ -n "$seen" && "$seen" == "$allowed" ]]
+}
+
 screen_shows() {
     screenshot "$QPV_TMP/now.png" && picture_matches "$QPV_TMP/now.png" "$1"
 }
@@ -333,7 +346,9 @@ find_menu_bar() {
     local shot=$1 offset
     BAR_Y=$(((WY + CY) / 2))
     BAR_X=()
-    for offset in $(dark_bands "$shot" $((WX + 2)) "$WY" $((WW - 4)) $((CY - WY)) columns 5); do
+    # Letters of a word lie closer than a fifth of the bar's height.
+    for offset in $(dark_bands "$shot" $((WX + 2)) "$WY" $((WW - 4)) $((CY - WY)) columns \
+        $(((CY - WY) / 5))); do
         BAR_X+=($((WX + 2 + offset)))
     done
     ((${#BAR_X[@]} == 2))
@@ -347,8 +362,9 @@ popup_rows() {
     POPUP_X=$GX POPUP_W=$GW
     screenshot "$QPV_TMP/popup.png" || return 1
     ROW_Y=()
+    # The strokes of a line of text lie closer than a quarter of a line.
     for offset in $(dark_bands "$QPV_TMP/popup.png" $((GX + inset)) $((GY + inset)) \
-        $((GW - 2 * inset)) $((GH - 2 * inset)) rows 3); do
+        $((GW - 2 * inset)) $((GH - 2 * inset)) rows $((GH / count / 4))); do
         ROW_Y+=($((GY + inset + offset)))
     done
     ((${#ROW_Y[@]} == count))
@@ -468,6 +484,8 @@ run_viewer_scenario() {
 
     open_picture blocks.scr blocks-mode1
     keep_screenshot 2-blocks-mode1
+    picture_is_sharp "$QPV_ARTIFACTS/2-blocks-mode1.png" blocks-mode1 ||
+        fail "the picture is not sharp:$PICTURE_REPORT"
     choose_mode 2
     wait_picture 10 blocks-mode2 || { keep_screenshot failed-mode2; fail "Mode 2:$PICTURE_REPORT"; }
     log "Mode 2: shows blocks-mode2"
@@ -475,6 +493,8 @@ run_viewer_scenario() {
 
     open_picture palette.scr palette-mode0
     keep_screenshot 4-palette-mode0
+    picture_is_sharp "$QPV_ARTIFACTS/4-palette-mode0.png" palette-mode0 ||
+        fail "the picture is not sharp:$PICTURE_REPORT"
     choose_mode 2
     picture_holds 1 palette-mode0 ||
         { keep_screenshot failed-palette-mode2; fail "Mode 2 with a palette file:$PICTURE_REPORT"; }
