@@ -107,7 +107,7 @@ void BM_CairoNearestScaling(benchmark::State& state) {
     Target target(Width(state), Height(state));
     cairo_surface_t* source =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureWidth, kPictureHeight);
-    const RGBQUAD* table = picture.bitmap.info->bmiColors;
+    const RGBQUAD* table = BitmapColours(&picture.bitmap);
     uint32_t colours[256] = {};
     for (int i = 0; i < 16; ++i) {
         colours[i] =

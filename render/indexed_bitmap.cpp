@@ -74,14 +74,16 @@ void SetColourSlot(IndexedBitmap* bitmap, unsigned slot, uint8_t red, uint8_t gr
     int32_t bitsPerPixel = bitmap->info->bmiHeader.biBitCount;
     if (bitsPerPixel > 8) return;
     if (slot >= ColourTableEntries(bitsPerPixel)) return;
-    // The table runs on past the one entry that BITMAPINFO declares.
-    RGBQUAD* table = reinterpret_cast<RGBQUAD*>(reinterpret_cast<uint8_t*>(bitmap->info) +
-                                                sizeof(BITMAPINFOHEADER));
-    RGBQUAD* entry = table + slot;
+    RGBQUAD* entry = BitmapColours(bitmap) + slot;
     entry->rgbBlue = blue;
     entry->rgbGreen = green;
     entry->rgbRed = red;
     entry->rgbReserved = 0;
+}
+
+RGBQUAD* BitmapColours(const IndexedBitmap* bitmap) {
+    return reinterpret_cast<RGBQUAD*>(reinterpret_cast<uint8_t*>(bitmap->info) +
+                                      sizeof(BITMAPINFOHEADER));
 }
 
 uint8_t* BitmapRow(const IndexedBitmap* bitmap, unsigned row) {

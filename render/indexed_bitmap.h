@@ -26,6 +26,10 @@ int CreateIndexedBitmap(IndexedBitmap* bitmap, int32_t width, int32_t height, in
 // Sets colour entry `slot`; slots the table has no room for are ignored.
 void SetColourSlot(IndexedBitmap* bitmap, unsigned slot, uint8_t red, uint8_t green, uint8_t blue);
 
+// The colour table, which follows the header and runs on past the one entry
+// that BITMAPINFO declares.
+RGBQUAD* BitmapColours(const IndexedBitmap* bitmap);
+
 // The first byte of picture row `row`, 0 being the top; rows beyond the last
 // are the last.
 uint8_t* BitmapRow(const IndexedBitmap* bitmap, unsigned row);

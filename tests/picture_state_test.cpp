@@ -46,12 +46,10 @@ std::vector<uint8_t> AllPixels() {
     return pixels;
 }
 
-// Colour slot `slot` of the bitmap's colour table, which follows its header.
+// Colour slot `slot` of the bitmap's colour table.
 Rgb Slot(unsigned slot) {
-    const uint8_t* table =
-        reinterpret_cast<const uint8_t*>(State().bitmap->info) + sizeof(BITMAPINFOHEADER);
-    const uint8_t* entry = table + 4 * slot;  // blue, green, red, reserved
-    return Rgb{entry[2], entry[1], entry[0]};
+    const RGBQUAD& entry = BitmapColours(State().bitmap)[slot];
+    return Rgb{entry.rgbRed, entry.rgbGreen, entry.rgbBlue};
 }
 
 std::vector<Rgb> Slots() {

@@ -43,9 +43,7 @@ ClientSize ClientOf(HWND window) {
 
 // The colour of picture pixel (x, y) of the bitmap the viewer holds, 0xRRGGBB.
 uint32_t PicturePixel(const IndexedBitmap& bitmap, int x, int y) {
-    const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(
-        reinterpret_cast<const uint8_t*>(bitmap.info) + sizeof(BITMAPINFOHEADER));
-    const RGBQUAD& entry = table[BitmapRow(&bitmap, unsigned(y))[x]];
+    const RGBQUAD& entry = BitmapColours(&bitmap)[BitmapRow(&bitmap, unsigned(y))[x]];
     return uint32_t(entry.rgbRed) << 16 | uint32_t(entry.rgbGreen) << 8 | entry.rgbBlue;
 }
 

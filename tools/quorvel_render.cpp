@@ -149,10 +149,7 @@ mode_t NewFileMode() {
 int WritePictureFile(const IndexedBitmap* bitmap, const std::string& output, std::string* error) {
     const uint8_t* rows[kPictureHeight];
     for (int32_t y = 0; y < kPictureHeight; ++y) rows[y] = BitmapRow(bitmap, unsigned(y));
-    // The colour table follows the header; it runs on past the one entry that
-    // BITMAPINFO declares.
-    const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(
-        reinterpret_cast<const uint8_t*>(bitmap->info) + sizeof(BITMAPINFOHEADER));
+    const RGBQUAD* table = BitmapColours(bitmap);
     PngColour palette[kPictureColours];
     for (int i = 0; i < kPictureColours; ++i)
         palette[i] = PngColour{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue};
