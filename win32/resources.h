@@ -3,6 +3,9 @@
 #define QPV_WIN32_RESOURCES_H
 
 #define MENU_MAIN 101
+// The program's icon, which Explorer shows (Windows only; the window class has
+// none).
+#define ICON_PROGRAM 1
 
 #define CMD_OPEN 57601
 #define CMD_EXIT 40002

@@ -482,7 +482,7 @@ run_viewer_scenario() {
     log "client area at ${CX},${CY}, ${CW} x ${CH}, all black"
     find_menu_bar "$QPV_TMP/start.png" || fail "cannot find File and View on the menu bar"
 
-    open_picture blocks.scr blocks-mode1
+    open_picture "$QPV_BLOCKS_PICTURE" blocks-mode1
     keep_screenshot 2-blocks-mode1
     picture_is_sharp "$QPV_ARTIFACTS/2-blocks-mode1.png" blocks-mode1 ||
         fail "the picture is not sharp:$PICTURE_REPORT"
@@ -491,7 +491,7 @@ run_viewer_scenario() {
     log "Mode 2: shows blocks-mode2"
     keep_screenshot 3-blocks-mode2
 
-    open_picture palette.scr palette-mode0
+    open_picture "$QPV_PALETTE_PICTURE" palette-mode0
     keep_screenshot 4-palette-mode0
     picture_is_sharp "$QPV_ARTIFACTS/4-palette-mode0.png" palette-mode0 ||
         fail "the picture is not sharp:$PICTURE_REPORT"
@@ -516,10 +516,19 @@ black_window_shown() {
 }
 
 # make_pictures FIXTURE_TOOL DIR: writes the pictures into DIR (QPV_PICTURES)
-# and their probes into QPV_PROBES.
+# and their probes into QPV_PROBES. The scenario opens copies whose names hold
+# letters that no one ANSI code page has (Cyrillic and Japanese, Greek and
+# Chinese), QPV_BLOCKS_PICTURE and QPV_PALETTE_PICTURE with its palette file
+# beside it: a program that hands names on in such a code page cannot open
+# them.
 make_pictures() {
     QPV_PICTURES=$2
     QPV_PROBES=$QPV_TMP/probes.txt
+    QPV_BLOCKS_PICTURE=жук_日本.scr
+    QPV_PALETTE_PICTURE=παλέτα_色.scr
     mkdir -p "$QPV_PICTURES"
     "$1" "$QPV_PICTURES" >"$QPV_PROBES" || fail "the fixture writer failed"
+    cp "$QPV_PICTURES/blocks.scr" "$QPV_PICTURES/$QPV_BLOCKS_PICTURE"
+    cp "$QPV_PICTURES/palette.scr" "$QPV_PICTURES/$QPV_PALETTE_PICTURE"
+    cp "$QPV_PICTURES/palette.pal" "$QPV_PICTURES/${QPV_PALETTE_PICTURE%.scr}.pal"
 }

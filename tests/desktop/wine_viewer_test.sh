@@ -7,7 +7,9 @@
 #
 #   wine_viewer_test.sh VIEWER_EXE FIXTURE_TOOL ARTIFACTS_DIR
 #
-# Screenshots of every step land in ARTIFACTS_DIR.
+# Screenshots of every step land in ARTIFACTS_DIR. QPV_WINE_DPI set to a
+# number (192 for a display scaled by two) sets the display's resolution in
+# the prefix before the viewer starts.
 set -euo pipefail
 source "$(dirname "$0")/desktop_lib.sh"
 
@@ -15,8 +17,15 @@ source "$(dirname "$0")/desktop_lib.sh"
 viewer=$(realpath "$1")
 [[ -f "$viewer" ]] || fail "$1 does not exist: build the Windows viewer first"
 require_commands wine wineboot wineserver
+# The 64-bit loader runs a 64-bit program in the process it starts. `wine`
+# does so only where Wine has no 32-bit half: with it, `wine` hands the
+# program to another process, whose windows carry another pid.
+wine_loader=/usr/lib/wine/wine64
+[[ -x "$wine_loader" ]] || wine_loader=$(command -v wine)
+dpi=${QPV_WINE_DPI:-}
+[[ -z "$dpi" || "$dpi" =~ ^[1-9][0-9]*$ ]] || fail "QPV_WINE_DPI must be a number, not $dpi"
 
-desktop_init wine_viewer "$3" 240
+desktop_init "wine_viewer${dpi:+_${dpi}dpi}" "$3" 240
 start_xvfb
 make_pictures "$2" "$QPV_TMP/pictures"
 
@@ -32,7 +41,12 @@ wineserver -p || fail "wineserver does not start"
 log "setting up the Wine prefix"
 timeout 150 wineboot -i >"$QPV_TMP/wineboot.log" 2>&1 || fail "wineboot failed: $(tail -n 5 "$QPV_TMP/wineboot.log")"
 [[ -d "$WINEPREFIX/drive_c/windows/system32" ]] || fail "wineboot made no prefix"
-log "prefix ready"
+if [[ -n "$dpi" ]]; then
+    # What Windows' display scaling sets: 96 is 100 %, 192 is 200 %.
+    timeout 60 "$wine_loader" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+        /d "$dpi" /f >"$QPV_TMP/reg.log" 2>&1 || fail "cannot set the display to $dpi dpi"
+fi
+log "prefix ready${dpi:+, display at $dpi dpi}"
 
 dialog_title() { echo Open; }
 
@@ -45,7 +59,7 @@ type_path_in_dialog() {
     xdotool type --delay 20 "$path"
 }
 
-wine "$viewer" >"$QPV_TMP/viewer.log" 2>&1 &
+"$wine_loader" "$viewer" >"$QPV_TMP/viewer.log" 2>&1 &
 QPV_VIEWER_PID=$!
 track_pid "$QPV_VIEWER_PID"
 run_viewer_scenario
