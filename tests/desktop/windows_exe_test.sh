@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The cross-built Windows viewer is a 64-bit GUI program that needs no DLL
-# beyond the system's, and carries its menu resource.
+# beyond the system's, and carries its menu resource. With LIST_TOOL
+# (list_pe_resources) it also prints the program's resources.
 #
-#   windows_exe_test.sh VIEWER_EXE
+#   windows_exe_test.sh VIEWER_EXE [LIST_TOOL]
 set -euo pipefail
 
 fail() {
@@ -10,7 +11,7 @@ fail() {
     exit 1
 }
 
-(($# == 1)) || fail "usage: $0 VIEWER_EXE"
+(($# == 1 || $# == 2)) || fail "usage: $0 VIEWER_EXE [LIST_TOOL]"
 exe=$1
 [[ -f "$exe" ]] || fail "$exe does not exist: build the Windows viewer first"
 objdump=x86_64-w64-mingw32-objdump
@@ -42,3 +43,8 @@ for item in '"Open...", 57601' '"Exit", 40002' '"Mode 0", 40004' '"Mode 1", 4000
     grep -qF "MENUITEM $item" <<<"$menu" || fail "the menu lacks the item $item"
 done
 echo "menu resource 101 with File > Open..., Exit and View > Mode > Mode 0, 1, 2"
+
+if (($# == 2)); then
+    echo "resources:"
+    "$2" "$exe" || fail "cannot list the resources of $exe"
+fi
