@@ -22,9 +22,9 @@ extern const std::size_t kModuleResources_SIZE;
 
 namespace {
 
-// The manifest that Windows reads when the process starts, and languages as
-// Windows numbers them.
-constexpr int32_t kManifestId = 1;  // the one read when the process starts
+// The manifest that Windows reads when the process starts; the version
+// information; languages as Windows numbers them.
+constexpr int32_t kManifestId = 1;
 constexpr int32_t kVersionId = 1;
 constexpr uint16_t kNeutral = 0;
 constexpr uint16_t kEnglishUk = 2057;
