@@ -411,9 +411,11 @@ choose_menu() {
 # and QPV_VIEWER_PID, the process whose windows to look for.
 
 # open_picture NAME VIEW: File > Open..., the picture NAME through the Open
-# dialog, and waits for VIEW. Tries the whole open three times while the dialog
-# refuses what was typed (a key lost or mangled on the way); once the dialog
-# has taken a path, the picture must show.
+# dialog, and waits for VIEW. Tries the whole open three times while what was
+# typed did not arrive whole (a key lost or mangled on the way): the dialog
+# refuses the path, or takes it and the picture does not come. (Wine's dialog
+# takes any name, and a letter that no key of the keyboard carries is now and
+# then lost under load.) Every failed attempt leaves its screenshot.
 open_picture() {
     local name=$1 view=$2 attempt dialog
     for attempt in 1 2 3; do
@@ -422,18 +424,21 @@ open_picture() {
             fail "no Open dialog"
         dialog=$WINDOW
         type_path_in_dialog "$dialog" "$name"
-        keep_screenshot "open-dialog-$name"
+        keep_screenshot "open-dialog-$name-$attempt"
         if confirm_dialog "$dialog"; then
-            wait_picture 10 "$view" ||
-                { keep_screenshot "failed-open-$name"; fail "opening $name:$PICTURE_REPORT"; }
-            log "opened $name: shows $view"
-            return 0
+            if wait_picture 10 "$view"; then
+                log "opened $name: shows $view"
+                return 0
+            fi
+            log "attempt $attempt: the Open dialog took a path, but $name did not show:$PICTURE_REPORT"
+            keep_screenshot "failed-open-$name-$attempt"
+            continue
         fi
         log "attempt $attempt: the Open dialog did not take the path of $name"
         keep_screenshot "failed-open-$name-$attempt"
         dismiss_dialog "$dialog"
     done
-    fail "the Open dialog did not take the path of $name"
+    fail "opening $name failed three times"
 }
 
 # confirm_dialog DIALOG: Return, again while DIALOG stays open (a key that

@@ -56,7 +56,8 @@ type_path_in_dialog() {
     local path="Z:${QPV_PICTURES//\//\\}\\$2"
     geometry_of "$1"
     xdotool mousemove $((GX + GW / 2)) $((GY + GH / 3))
-    xdotool type --delay 20 "$path"
+    # Slowly enough that Wine keeps up under load.
+    xdotool type --delay 50 "$path"
 }
 
 "$wine_loader" "$viewer" >"$QPV_TMP/viewer.log" 2>&1 &
