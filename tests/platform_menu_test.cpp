@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/backend.h"
 #include "platform/core/menu.h"
 #include "platform/memory/memory_window.h"
 #include "win32/resources.h"
-
-extern const unsigned char kModuleResources[];
-extern const std::size_t kModuleResources_SIZE;
 
 namespace {
 

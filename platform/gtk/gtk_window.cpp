@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/menu.h"
-#include "platform/core/window_manager.h"
+#include "platform/core/backend.h"
 #include "platform/gtk/gtk_backend.h"
 
 struct NativeWindow {

@@ -3,7 +3,7 @@
 
 #include <deque>
 
-#include "platform/core/window_manager.h"
+#include "platform/core/backend.h"
 
 struct NativeWindow {
     int paints;
