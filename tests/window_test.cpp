@@ -1,6 +1,8 @@
 // The viewer as a user meets it, on the in-memory back end: the real WinMain and
 // window procedure, driven through the menu, the Open dialog and resizing, with
-// the client area's pixels checked after every step.
+// the client area's pixels checked after every step. Every test runs on both
+// paint paths that ship: from the queue, as on Windows, and from draw requests
+// outside the queue, as the GTK viewer paints.
 #include <windows.h>
 #include <commdlg.h>
 
@@ -103,9 +105,12 @@ std::string MenuText(HMENU menu, int position) {
     return text;
 }
 
-class ViewerWindowTest : public ::testing::Test {
+class ViewerWindowTest : public ::testing::TestWithParam<MemoryPaintPath> {
 protected:
-    void SetUp() override { MemoryReset(); }
+    void SetUp() override {
+        MemoryReset();
+        MemorySetPaintPath(GetParam());
+    }
     void TearDown() override { MemoryReset(); }
 
     // Queues a step that runs when the viewer waits for the user, with its
@@ -141,7 +146,7 @@ protected:
     TempDir dir_;
 };
 
-TEST_F(ViewerWindowTest, ComesUpBlackWithItsTitleAndMenu) {
+TEST_P(ViewerWindowTest, ComesUpBlackWithItsTitleAndMenu) {
     Then([](HWND window) {
         char title[64] = "";
         GetWindowTextA(window, title, sizeof title);
@@ -178,7 +183,7 @@ TEST_F(ViewerWindowTest, ComesUpBlackWithItsTitleAndMenu) {
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, StaysBlackBeforeAnyPictureWhateverTheCommandOrSize) {
+TEST_P(ViewerWindowTest, StaysBlackBeforeAnyPictureWhateverTheCommandOrSize) {
     Choose(CMD_MODE2);
     Then([](HWND window) { ExpectAll(window, kBlack); });
     Resize(1000, 700);
@@ -188,7 +193,7 @@ TEST_F(ViewerWindowTest, StaysBlackBeforeAnyPictureWhateverTheCommandOrSize) {
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, OpenAsksWithTheViewersDialog) {
+TEST_P(ViewerWindowTest, OpenAsksWithTheViewersDialog) {
     Then([](HWND window) {
         MemoryCancelOpen();
         ASSERT_TRUE(MemoryChooseMenuItem(window, CMD_OPEN));
@@ -213,7 +218,7 @@ TEST_F(ViewerWindowTest, OpenAsksWithTheViewersDialog) {
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, PictureFillsTheClientAreaDoubledInWidthOnly) {
+TEST_P(ViewerWindowTest, PictureFillsTheClientAreaDoubledInWidthOnly) {
     std::string path = dir_.Write("MARKED.SCR", MarkedScreen());
     Resize(1280, 200);
     Open(path);
@@ -231,7 +236,7 @@ TEST_F(ViewerWindowTest, PictureFillsTheClientAreaDoubledInWidthOnly) {
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, ResizingRepaintsTheWholeStretchedPicture) {
+TEST_P(ViewerWindowTest, ResizingRepaintsTheWholeStretchedPicture) {
     std::string path = dir_.Write("MARKED.SCR", MarkedScreen());
     Open(path);
     // Odd ratios both ways, and a client area smaller than the picture.
@@ -247,7 +252,7 @@ TEST_F(ViewerWindowTest, ResizingRepaintsTheWholeStretchedPicture) {
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, ModeCommandsRedrawWithTheBuiltInPalette) {
+TEST_P(ViewerWindowTest, ModeCommandsRedrawWithTheBuiltInPalette) {
     std::string path = dir_.Write("MARKED.SCR", MarkedScreen());
     Resize(640, 200);
     Open(path);
@@ -271,7 +276,7 @@ TEST_F(ViewerWindowTest, ModeCommandsRedrawWithTheBuiltInPalette) {
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, PaletteFileFixesTheModeAndColours) {
+TEST_P(ViewerWindowTest, PaletteFileFixesTheModeAndColours) {
     std::string path = dir_.Write("MARKED.SCR", MarkedScreen());
     dir_.Write("MARKED.pal", FixturePalette(0));
     Resize(640, 200);
@@ -289,7 +294,7 @@ TEST_F(ViewerWindowTest, PaletteFileFixesTheModeAndColours) {
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, CancelledOpenChangesAndRepaintsNothing) {
+TEST_P(ViewerWindowTest, CancelledOpenChangesAndRepaintsNothing) {
     std::string path = dir_.Write("MARKED.SCR", MarkedScreen());
     Open(path);
     auto before = std::make_shared<std::vector<uint32_t>>();
@@ -308,7 +313,7 @@ TEST_F(ViewerWindowTest, CancelledOpenChangesAndRepaintsNothing) {
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, UnreadableFileKeepsThePreviousPicture) {
+TEST_P(ViewerWindowTest, UnreadableFileKeepsThePreviousPicture) {
     std::string path = dir_.Write("MARKED.SCR", MarkedScreen());
     Open(path);
     auto before = std::make_shared<std::vector<uint32_t>>();
@@ -323,7 +328,7 @@ TEST_F(ViewerWindowTest, UnreadableFileKeepsThePreviousPicture) {
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, ExitReleasesEveryPictureBuffer) {
+TEST_P(ViewerWindowTest, ExitReleasesEveryPictureBuffer) {
     std::string path = dir_.Write("MARKED.SCR", MarkedScreen());
     dir_.Write("MARKED.pal", FixturePalette(2));
     Open(path);
@@ -337,14 +342,14 @@ TEST_F(ViewerWindowTest, ExitReleasesEveryPictureBuffer) {
     EXPECT_EQ(MemoryIdleStepsLeft(), 0u);
 }
 
-TEST_F(ViewerWindowTest, ClosingTheWindowEndsLikeExit) {
+TEST_P(ViewerWindowTest, ClosingTheWindowEndsLikeExit) {
     Then([](HWND window) { ASSERT_TRUE(MemoryClickClose(window)); });
     char commandLine[] = "";
     EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT), 0);
     EXPECT_EQ(ViewerWindow(), nullptr);
 }
 
-TEST_F(ViewerWindowTest, FailedStartReturnsTheInstanceAndShowsNothing) {
+TEST_P(ViewerWindowTest, FailedStartReturnsTheInstanceAndShowsNothing) {
     // The class name is taken already, so registering the viewer's fails.
     WNDCLASSA taken = {};
     taken.lpfnWndProc = DefWindowProcA;
@@ -358,5 +363,12 @@ TEST_F(ViewerWindowTest, FailedStartReturnsTheInstanceAndShowsNothing) {
     EXPECT_NE(status, 0);
     EXPECT_EQ(ViewerWindow(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(PaintPaths, ViewerWindowTest,
+                         ::testing::Values(MemoryPaintPath::kQueue, MemoryPaintPath::kDrawRequests),
+                         [](const ::testing::TestParamInfo<MemoryPaintPath>& info) {
+                             return info.param == MemoryPaintPath::kQueue ? "FromTheQueue"
+                                                                          : "FromDrawRequests";
+                         });
 
 }  // namespace

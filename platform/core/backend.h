@@ -1,6 +1,6 @@
 // The contract of a back end: what a new one defines, beside the core that is
 // written once (window_manager.h has the records it reads and the core calls
-// it may make, such as FindWindowRecord, ResizeClient and MarkInvalid). Each
+// it may make, such as FindWindowRecord, ResizeClient and DrawWindow). Each
 // back end also defines struct NativeWindow, what it keeps for a window.
 //
 // A back end is linked as an object library with the core library, the entry
@@ -28,7 +28,7 @@ void BackendShowWindow(WindowRecord* window, bool visible);
 // The update region grew: have the window painted when the queue is empty.
 void BackendInvalidate(WindowRecord* window);
 // Whether GetMessageA makes WM_PAINT for invalid windows; otherwise the back
-// end sends it when the native window draws.
+// end has the window painted when the native window draws (DrawWindow).
 bool BackendPaintsFromQueue();
 // EndPaint: hand the painted client area to the screen.
 void BackendPresent(WindowRecord* window);

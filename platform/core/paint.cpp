@@ -1,6 +1,8 @@
 // The paint cycle: the update region that invalidation grows, and BeginPaint
 // and EndPaint, which validate it, erase through WM_ERASEBKGND, clip the
-// device context to it and hand the painted client area to the back end.
+// device context to it and hand the painted client area to the back end. A
+// window is painted either from the queue (GetMessageA's WM_PAINT) or, on the
+// back end's draw, through DrawWindow.
 #include <algorithm>
 #include <cstring>
 
@@ -51,6 +53,14 @@ void MarkInvalid(WindowRecord* window, const RECT* rect, bool erase) {
 void InvalidateWindow(WindowRecord* window, const RECT* rect, bool erase) {
     MarkInvalid(window, rect, erase);
     if (window->invalid) BackendInvalidate(window);
+}
+
+bool DrawWindow(HWND handle) {
+    WindowRecord* window = FindWindowRecord(handle);
+    if (window == nullptr) return false;
+    MarkInvalid(window, nullptr, true);
+    SendMessageA(handle, WM_PAINT, 0, 0);
+    return true;
 }
 
 WindowRecord* FindWindowToPaint(HWND filter) {

@@ -103,6 +103,12 @@ void MarkInvalid(WindowRecord* window, const RECT* rect, bool erase);
 // the region is not empty, asks the back end to have the window painted.
 void InvalidateWindow(WindowRecord* window, const RECT* rect, bool erase);
 
+// The native window draws now, as GTK's draw signal asks: the whole client
+// area becomes the update region, to be erased first (which, for a class
+// without a background brush, draws nothing), and the window gets WM_PAINT at
+// once, outside the queue. False when the window does not exist.
+bool DrawWindow(HWND window);
+
 // The first visible window with an update region that the filter (none: every
 // window) lets through, for GetMessageA to send WM_PAINT.
 WindowRecord* FindWindowToPaint(HWND filter);
