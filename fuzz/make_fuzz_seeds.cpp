@@ -93,11 +93,7 @@ bool WriteSeeds(const fs::path& folder, const Seeds& seeds) {
     std::error_code error;
     fs::create_directories(folder, error);
     for (const auto& [name, bytes] : seeds) {
-        std::string path = (folder / name).string();
-        FILE* out = std::fopen(path.c_str(), "wb");
-        if (out == nullptr) return false;
-        bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        if (std::fclose(out) != 0 || !written) return false;
+        if (!WriteFileBytes((folder / name).string(), bytes)) return false;
     }
     return true;
 }

@@ -14,7 +14,7 @@ struct Bitmap {
         : created(CreateIndexedBitmap(&bitmap, width, height, bitsPerPixel)) {}
     ~Bitmap() { ReleaseIndexedBitmap(&bitmap); }
     // The colour table's bytes: blue, green, red, reserved per entry.
-    uint8_t* Colours() { return reinterpret_cast<uint8_t*>(bitmap.info) + 40; }
+    uint8_t* Colours() { return reinterpret_cast<uint8_t*>(BitmapColours(&bitmap)); }
     IndexedBitmap bitmap;
     int created;
 };

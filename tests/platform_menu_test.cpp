@@ -14,6 +14,7 @@
 #include "platform/core/menu.h"
 #include "platform/memory/memory_window.h"
 #include "tests/resource_files.h"
+#include "tests/window_classes.h"
 #include "win32/resources.h"
 
 namespace {
@@ -138,16 +139,9 @@ TEST(PlatformMenuTest, ReadsTheStandardMenuTemplate) {
     DestroyMenu(menu);
 }
 
-LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 TEST(PlatformMenuTest, ChoosingAWindowsMenuItemPostsItsCommand) {
     MemoryReset();
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = PlainProc;
-    windowClass.lpszClassName = "Menued";
-    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    ASSERT_NE(RegisterTestClass("Menued"), 0);
     HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(MENU_MAIN));
     HWND window =
         CreateWindowExA(0, "Menued", "", 0, 0, 0, 10, 10, nullptr, menu, nullptr, nullptr);

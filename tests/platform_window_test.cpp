@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/memory/memory_window.h"
+#include "tests/window_classes.h"
 
 namespace {
 
@@ -55,13 +56,7 @@ protected:
     }
 
     static ATOM Register(const char* name, UINT style, HBRUSH background = nullptr) {
-        WNDCLASSA windowClass = {};
-        windowClass.style = style;
-        windowClass.lpfnWndProc = RecordingProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hbrBackground = background;
-        windowClass.lpszClassName = name;
-        return RegisterClassA(&windowClass);
+        return RegisterTestClass(name, RecordingProc, style, background);
     }
 
     // A visible window of class `name`, with its client area width x height,

@@ -19,6 +19,7 @@
 #include "render/indexed_bitmap.h"
 #include "tests/picture_fixtures.h"
 #include "tests/test_files.h"
+#include "tests/window_classes.h"
 #include "viewer/picture_state.h"
 #include "win32/resources.h"
 
@@ -76,6 +77,15 @@ int StretchMismatches(HWND window, std::string* first) {
         }
     }
     return mismatches;
+}
+
+// The first pixels of client line 0 show `pens` in `colours`, each pen
+// `clientPixels` client pixels wide.
+void ExpectFirstPixels(HWND window, const Rgb (&colours)[16], const std::vector<int>& pens,
+                       int clientPixels = 1) {
+    for (int x = 0; x < int(pens.size()) * clientPixels; ++x) {
+        EXPECT_EQ(MemoryPixel(window, x, 0), Packed(colours[pens[size_t(x / clientPixels)]])) << x;
+    }
 }
 
 void ExpectShowsPicture(HWND window) {
@@ -226,10 +236,7 @@ TEST_P(ViewerWindowTest, PictureFillsTheClientAreaDoubledInWidthOnly) {
         ExpectShowsPicture(window);
         // Mode 1, built-in palette: the byte 0x88 at the start of line 0 is
         // pens 3, 3, 0, 0, 0, 0, 0, 0, each picture pixel two client pixels wide.
-        for (int x = 0; x < 16; ++x) {
-            int pen = kMarkedFirstPens[1][size_t(x / 2)];
-            EXPECT_EQ(MemoryPixel(window, x, 0), Packed(kBuiltInColours[pen])) << x;
-        }
+        ExpectFirstPixels(window, kBuiltInColours, kMarkedFirstPens[1], 2);
         EXPECT_EQ(MemoryPixel(window, 0, 1), Packed(kBuiltInColours[1]));  // 0xF0 on line 1
         EXPECT_EQ(MemoryPixel(window, 1279, 199), Packed(kBuiltInColours[2]));
     });
@@ -259,20 +266,13 @@ TEST_P(ViewerWindowTest, ModeCommandsRedrawWithTheBuiltInPalette) {
     Choose(CMD_MODE2);
     Then([](HWND window) {
         ExpectShowsPicture(window);
-        for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(MemoryPixel(window, x, 0), Packed(kBuiltInColours[kMarkedFirstPens[2][x]]));
+        ExpectFirstPixels(window, kBuiltInColours, kMarkedFirstPens[2]);
     });
     Choose(CMD_MODE0);
-    Then([](HWND window) {
-        for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(MemoryPixel(window, x, 0), Packed(kBuiltInColours[kMarkedFirstPens[0][x]]));
-    });
+    Then([](HWND window) { ExpectFirstPixels(window, kBuiltInColours, kMarkedFirstPens[0]); });
     // Opening the file again starts from the palette's mode 1.
     Open(path);
-    Then([](HWND window) {
-        for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(MemoryPixel(window, x, 0), Packed(kBuiltInColours[kMarkedFirstPens[1][x]]));
-    });
+    Then([](HWND window) { ExpectFirstPixels(window, kBuiltInColours, kMarkedFirstPens[1]); });
     EXPECT_EQ(RunViewer(), 0);
 }
 
@@ -285,10 +285,7 @@ TEST_P(ViewerWindowTest, PaletteFileFixesTheModeAndColours) {
         Choose(command);
         Then([](HWND window) {
             ExpectShowsPicture(window);
-            for (int x = 0; x < 8; ++x) {
-                EXPECT_EQ(MemoryPixel(window, x, 0),
-                          Packed(kFixtureColours[kMarkedFirstPens[0][x]]));
-            }
+            ExpectFirstPixels(window, kFixtureColours, kMarkedFirstPens[0]);
         });
     }
     EXPECT_EQ(RunViewer(), 0);
@@ -351,11 +348,7 @@ TEST_P(ViewerWindowTest, ClosingTheWindowEndsLikeExit) {
 
 TEST_P(ViewerWindowTest, FailedStartReturnsTheInstanceAndShowsNothing) {
     // The class name is taken already, so registering the viewer's fails.
-    WNDCLASSA taken = {};
-    taken.lpfnWndProc = DefWindowProcA;
-    taken.hInstance = GetModuleHandleA(nullptr);
-    taken.lpszClassName = "PictureViewerClass";
-    ASSERT_NE(RegisterClassA(&taken), 0);
+    ASSERT_NE(RegisterTestClass("PictureViewerClass"), 0);
     char commandLine[] = "";
     HINSTANCE instance = GetModuleHandleA(nullptr);
     int status = WinMain(instance, nullptr, commandLine, SW_SHOWDEFAULT);
@@ -363,6 +356,14 @@ TEST_P(ViewerWindowTest, FailedStartReturnsTheInstanceAndShowsNothing) {
     EXPECT_NE(status, 0);
     EXPECT_EQ(ViewerWindow(), nullptr);
 }
+
+}  // namespace
+
+void PrintTo(MemoryPaintPath path, std::ostream* out) {
+    *out << (path == MemoryPaintPath::kQueue ? "from the queue" : "from draw requests");
+}
+
+namespace {
 
 INSTANTIATE_TEST_SUITE_P(PaintPaths, ViewerWindowTest,
                          ::testing::Values(MemoryPaintPath::kQueue, MemoryPaintPath::kDrawRequests),
