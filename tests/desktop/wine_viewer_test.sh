@@ -45,7 +45,9 @@ type_path_in_dialog() {
     xdotool type --delay 20 "$path"
 }
 
-wine "$viewer" >"$QPV_TMP/viewer.log" 2>&1 &
+# The 64-bit loader itself: where 32-bit Wine is installed too, `wine` starts a
+# 64-bit program in another process, whose windows xdotool --pid cannot find.
+/usr/lib/wine/wine64 "$viewer" >"$QPV_TMP/viewer.log" 2>&1 &
 QPV_VIEWER_PID=$!
 track_pid "$QPV_VIEWER_PID"
 run_viewer_scenario
