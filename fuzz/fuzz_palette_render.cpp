@@ -2,7 +2,6 @@
 // loaded from a file, then a screen image that holds every byte value is drawn
 // with the record in use. The input's last byte gives the mode and is not part
 // of the palette file.
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "picture/palette_file.h"
 #include "render/screen_render.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -43,9 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const PaletteFolder folder;
     static const std::vector<uint8_t> image = ScreenImage();
     if (size == 0) return 0;
-    FILE* out = std::fopen(folder.palettePath.c_str(), "wb");
-    if (out == nullptr || std::fwrite(data, 1, size - 1, out) != size - 1) std::abort();
-    std::fclose(out);
+    if (!WriteFileBytes(folder.palettePath, data, size - 1)) std::abort();
 
     FileBytes file;
     PaletteRecord record = LoadPalette(folder.screenPath.c_str(), &file);

@@ -1,6 +1,7 @@
 // Writes the seed inputs of the fuzz targets, one folder per target, into the
 // folder named on the command line: screen files raw and compressed, with and
-// without a disk header, and palette files (each followed by a mode byte).
+// without a disk header, palette files (each followed by a mode byte), and
+// binary resource files and menu templates.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "picture/palette_file.h"
+#include "platform/core/backend.h"
+#include "tests/resource_files.h"
 #include "tests/screen_samples.h"
 #include "tests/test_files.h"
 
@@ -15,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-typedef std::vector<std::pair<const char*, Bytes>> Seeds;
+typedef std::vector<std::pair<std::string, Bytes>> Seeds;
 
 Seeds ScreenFileSeeds() {
     Bytes picture = SampleScreenImage();
@@ -52,15 +55,45 @@ Seeds PaletteSeeds() {
     };
 }
 
+// The viewer's compiled menu resources, every cut of them and each of their
+// bytes set to 0x00, to 0xFF and with its top bit flipped; a file of several
+// entries before the menu; a menu template alone.
+Seeds MenuSeeds() {
+    Bytes module(kModuleResources, kModuleResources + kModuleResources_SIZE);
+    Bytes nested = MenuTemplate();
+    PutPopup(&nested, 0, u"&Top");
+    PutItem(&nested, 0x0001, 1, u"Grey\tCtrl+G");
+    PutPopup(&nested, 0x0080, u"Inner \u00c4 \U0001F600");
+    PutItem(&nested, 0, 0, u"");
+    PutItem(&nested, 0x0080, 2, u"Deep");
+    PutItem(&nested, 0x0080, 3, u"Last");
+    Bytes several = ResourceFile();
+    PutResource(&several, {kMenuResourceType, u""}, {0, u"NAMED"}, nested);
+    PutResource(&several, {5, u""}, {101, u""}, nested);
+    PutResource(&several, {0, u"ODD"}, {101, u""}, {1, 2, 3});
+    PutResource(&several, {kMenuResourceType, u""}, {101, u""}, nested);
+    Seeds seeds = {{"module", module}, {"several-entries", several}, {"template", nested}};
+    for (size_t length = 0; length < module.size(); ++length) {
+        seeds.push_back({"module-cut-" + std::to_string(length),
+                         Bytes(module.begin(), module.begin() + long(length))});
+    }
+    for (size_t i = 0; i < module.size(); ++i) {
+        for (uint8_t value : {uint8_t(0x00), uint8_t(0xFF), uint8_t(module[i] ^ 0x80)}) {
+            Bytes damaged = module;
+            damaged[i] = value;
+            char name[40];
+            std::snprintf(name, sizeof name, "module-%zu-%02X", i, unsigned(value));
+            seeds.push_back({name, damaged});
+        }
+    }
+    return seeds;
+}
+
 bool WriteSeeds(const fs::path& folder, const Seeds& seeds) {
     std::error_code error;
     fs::create_directories(folder, error);
     for (const auto& [name, bytes] : seeds) {
-        std::string path = (folder / name).string();
-        FILE* out = std::fopen(path.c_str(), "wb");
-        if (out == nullptr) return false;
-        bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        if (std::fclose(out) != 0 || !written) return false;
+        if (!WriteFileBytes((folder / name).string(), bytes)) return false;
     }
     return true;
 }
@@ -74,7 +107,8 @@ int main(int argc, char** argv) {
     }
     fs::path seeds(argv[1]);
     if (!WriteSeeds(seeds / "fuzz_screen_file", ScreenFileSeeds()) ||
-        !WriteSeeds(seeds / "fuzz_palette_render", PaletteSeeds())) {
+        !WriteSeeds(seeds / "fuzz_palette_render", PaletteSeeds()) ||
+        !WriteSeeds(seeds / "fuzz_menu_resource", MenuSeeds())) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", argv[1]);
         return 1;
     }

@@ -7,8 +7,16 @@ namespace {
 // Every bitmap declares 16 colours, whatever its depth.
 constexpr DWORD kColoursUsed = 16;
 
+// The colour entries a depth's pens can choose: 2 to 256, none above 8 bits.
+uint32_t PenColours(int32_t bitsPerPixel) {
+    return bitsPerPixel <= 8 ? uint32_t(1) << bitsPerPixel : 0;
+}
+
+// The room the colour table gets: every entry the pens can choose, and at
+// least the 16 that the header declares, which the platform's drawing reads.
 uint32_t ColourTableEntries(int32_t bitsPerPixel) {
-    return bitsPerPixel <= 8 ? uint32_t(1) << bitsPerPixel : 1;
+    uint32_t entries = PenColours(bitsPerPixel);
+    return entries > kColoursUsed ? entries : kColoursUsed;
 }
 
 bool IsValidDepth(int32_t bitsPerPixel) {
@@ -49,7 +57,8 @@ int CreateIndexedBitmap(IndexedBitmap* bitmap, int32_t width, int32_t height,
     if (!BitmapSizeValid(width, height, bitsPerPixel)) return 0;
 
     size_t infoSize = sizeof(BITMAPINFOHEADER) + ColourTableEntries(bitsPerPixel) * sizeof(RGBQUAD);
-    bitmap->info = static_cast<BITMAPINFO*>(std::malloc(infoSize));
+    // Zeroed: the declared entries that no pen chooses read as black.
+    bitmap->info = static_cast<BITMAPINFO*>(std::calloc(1, infoSize));
     if (bitmap->info == nullptr) return 0;
 
     BITMAPINFOHEADER& header = bitmap->info->bmiHeader;
@@ -71,9 +80,7 @@ int CreateIndexedBitmap(IndexedBitmap* bitmap, int32_t width, int32_t height,
 }
 
 void SetColourSlot(IndexedBitmap* bitmap, unsigned slot, uint8_t red, uint8_t green, uint8_t blue) {
-    int32_t bitsPerPixel = bitmap->info->bmiHeader.biBitCount;
-    if (bitsPerPixel > 8) return;
-    if (slot >= ColourTableEntries(bitsPerPixel)) return;
+    if (slot >= PenColours(bitmap->info->bmiHeader.biBitCount)) return;
     RGBQUAD* entry = BitmapColours(bitmap) + slot;
     entry->rgbBlue = blue;
     entry->rgbGreen = green;

@@ -18,12 +18,15 @@ struct IndexedBitmap {
     int32_t stride;    // bytes per stored row
 };
 
-// Allocates and fills the header, colour table room and pixel storage. Returns
-// 1 when both blocks were allocated; otherwise 0, and whatever was allocated
-// stays until ReleaseIndexedBitmap.
+// Allocates and fills the header, colour table room and pixel storage. The
+// header declares 16 colours, and the table has room for at least 16 entries
+// (256 at 8 bits per pixel), all black until set. Returns 1 when both blocks
+// were allocated; otherwise 0, and whatever was allocated stays until
+// ReleaseIndexedBitmap.
 int CreateIndexedBitmap(IndexedBitmap* bitmap, int32_t width, int32_t height, int32_t bitsPerPixel);
 
-// Sets colour entry `slot`; slots the table has no room for are ignored.
+// Sets colour entry `slot`; slots that no pen of the bitmap's depth can choose
+// (2 and above at 1 bit per pixel, all above 8 bits) are ignored.
 void SetColourSlot(IndexedBitmap* bitmap, unsigned slot, uint8_t red, uint8_t green, uint8_t blue);
 
 // The colour table, which follows the header and runs on past the one entry

@@ -28,8 +28,10 @@ constexpr int32_t kScreenLineBytes = 80;
 // Where screen line `y` (0 = top) starts in the video memory.
 constexpr int32_t LineOffset(int32_t y) { return (y % 8) * 2048 + (y / 8) * kScreenLineBytes; }
 
-// The 17 hardware colour numbers of a record, as signed bytes widened. Numbers
-// beyond the end of a short record are the built-in palette's.
+// The 17 hardware colour numbers of a record, each byte taken as a signed 8-bit
+// value and widened (0xFF is -1). The sign carries no meaning: only the low
+// five bits choose a colour (ApplyPalette), so it never changes what is drawn.
+// Numbers beyond the end of a short record are the built-in palette's.
 void PaletteColourNumbers(PaletteRecord palette, int numbers[kPaletteGroups]);
 
 // Sets colour slots 0 to 16 of the bitmap from the record's colour numbers.

@@ -14,7 +14,7 @@ struct Bitmap {
         : created(CreateIndexedBitmap(&bitmap, width, height, bitsPerPixel)) {}
     ~Bitmap() { ReleaseIndexedBitmap(&bitmap); }
     // The colour table's bytes: blue, green, red, reserved per entry.
-    uint8_t* Colours() { return reinterpret_cast<uint8_t*>(bitmap.info) + 40; }
+    uint8_t* Colours() { return reinterpret_cast<uint8_t*>(BitmapColours(&bitmap)); }
     IndexedBitmap bitmap;
     int created;
 };
@@ -38,6 +38,30 @@ TEST(CreateIndexedBitmap, PictureBitmapHeader) {
     // Under AddressSanitizer these touch the last byte of each block.
     picture.Colours()[256 * 4 - 1] = 0;
     picture.bitmap.bits[200 * 640 - 1] = 0;
+}
+
+// The header declares 16 colours at every depth, and the platform's drawing
+// reads that many entries: a bitmap whose pens choose only 2 or 4 of them
+// still has room for all 16, black until set.
+TEST(CreateIndexedBitmap, RoomForTheSixteenDeclaredColoursAtOneBitPerPixel) {
+    for (int32_t bitsPerPixel : {1, 2, 4, 16, 24, 32}) {
+        SCOPED_TRACE(bitsPerPixel);
+        IndexedBitmap bitmap;
+        if (!CreateIndexedBitmap(&bitmap, 8, 1, bitsPerPixel)) {
+            // 2 bits per pixel is no depth the header takes.
+            EXPECT_EQ(bitsPerPixel, 2);
+            ReleaseIndexedBitmap(&bitmap);
+            continue;
+        }
+        EXPECT_EQ(bitmap.info->bmiHeader.biClrUsed, 16u);
+        const RGBQUAD* colours = BitmapColours(&bitmap);
+        for (unsigned entry = 0; entry < 16; ++entry) {
+            // Under AddressSanitizer this reads each declared entry.
+            EXPECT_EQ(colours[entry].rgbRed | colours[entry].rgbGreen | colours[entry].rgbBlue, 0)
+                << entry;
+        }
+        ReleaseIndexedBitmap(&bitmap);
+    }
 }
 
 TEST(CreateIndexedBitmap, RowsPaddedToFourBytes) {

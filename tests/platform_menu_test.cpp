@@ -1,6 +1,8 @@
 // Menus: the viewer's menu as LoadMenuA reads it from the compiled resource
 // script, the binary resource and menu template readers on files made here,
-// and the menu a window carries.
+// and the menu a window carries. Damaged resources are read by the fuzz target
+// fuzz_menu_resource, whose seeds hold every cut and damaged byte of the
+// viewer's compiled menu.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,93 +13,11 @@
 
 #include "platform/core/menu.h"
 #include "platform/memory/memory_window.h"
+#include "tests/resource_files.h"
+#include "tests/window_classes.h"
 #include "win32/resources.h"
 
-extern const unsigned char kModuleResources[];
-extern const std::size_t kModuleResources_SIZE;
-
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-void PutU16(Bytes* bytes, uint16_t value) {
-    bytes->push_back(uint8_t(value));
-    bytes->push_back(uint8_t(value >> 8));
-}
-
-void PutU32(Bytes* bytes, uint32_t value) {
-    PutU16(bytes, uint16_t(value));
-    PutU16(bytes, uint16_t(value >> 16));
-}
-
-void PutText(Bytes* bytes, const std::u16string& text) {
-    for (char16_t unit : text) PutU16(bytes, unit);
-    PutU16(bytes, 0);
-}
-
-// A type or name: a number, or a string when `text` is given.
-struct ResourceName {
-    uint16_t number;
-    std::u16string text;
-};
-
-void PutName(Bytes* bytes, const ResourceName& name) {
-    if (name.text.empty()) {
-        PutU16(bytes, 0xFFFF);
-        PutU16(bytes, name.number);
-    } else {
-        PutText(bytes, name.text);
-    }
-}
-
-void PadTo4(Bytes* bytes) {
-    while (bytes->size() % 4 != 0) bytes->push_back(0);
-}
-
-// One entry of a binary resource file: header, then data, padded to 4 bytes.
-void PutResource(Bytes* file, const ResourceName& type, const ResourceName& name,
-                 const Bytes& data) {
-    Bytes header;
-    PutName(&header, type);
-    PutName(&header, name);
-    PadTo4(&header);
-    PutU32(&header, 0);       // data version
-    PutU16(&header, 0x1030);  // memory flags
-    PutU16(&header, 2057);    // language
-    PutU32(&header, 0);       // version
-    PutU32(&header, 0);       // characteristics
-    PutU32(file, uint32_t(data.size()));
-    PutU32(file, uint32_t(header.size() + 8));
-    file->insert(file->end(), header.begin(), header.end());
-    file->insert(file->end(), data.begin(), data.end());
-    PadTo4(file);
-}
-
-// A binary resource file starts with an empty entry.
-Bytes ResourceFile() {
-    Bytes file;
-    PutResource(&file, {0, u""}, {0, u""}, {});
-    return file;
-}
-
-// Menu template items.
-void PutItem(Bytes* menu, uint16_t flags, uint16_t id, const std::u16string& text) {
-    PutU16(menu, flags);
-    PutU16(menu, id);
-    PutText(menu, text);
-}
-
-void PutPopup(Bytes* menu, uint16_t flags, const std::u16string& text) {
-    PutU16(menu, uint16_t(flags | MF_POPUP));
-    PutText(menu, text);
-}
-
-Bytes MenuTemplate(uint16_t version = 0) {
-    Bytes menu;
-    PutU16(&menu, version);
-    PutU16(&menu, 0);
-    return menu;
-}
 
 std::string ItemText(HMENU menu, int position) {
     char text[64];
@@ -125,7 +45,8 @@ std::string Describe(HMENU menu) {
 HMENU ParseFile(const Bytes& file, uint16_t id) {
     const uint8_t* data;
     size_t size;
-    if (!FindResourceData(file.data(), file.size(), 4, id, &data, &size)) return nullptr;
+    if (!FindResourceData(file.data(), file.size(), kMenuResourceType, id, &data, &size))
+        return nullptr;
     return ParseMenuTemplate(data, size);
 }
 
@@ -218,33 +139,9 @@ TEST(PlatformMenuTest, ReadsTheStandardMenuTemplate) {
     DestroyMenu(menu);
 }
 
-// Every truncation and every byte set to 0x00 or 0xFF of the compiled menu
-// resource is read without reading outside it (AddressSanitizer watches).
-TEST(PlatformMenuTest, DamagedResourcesAreReadSafely) {
-    Bytes file(kModuleResources, kModuleResources + kModuleResources_SIZE);
-    for (size_t length = 0; length < file.size(); ++length) {
-        Bytes cut(file.begin(), file.begin() + long(length));
-        DestroyMenu(ParseFile(cut, MENU_MAIN));
-    }
-    for (size_t i = 0; i < file.size(); ++i) {
-        for (uint8_t value : {uint8_t(0x00), uint8_t(0xFF), uint8_t(file[i] ^ 0x80)}) {
-            Bytes damaged = file;
-            damaged[i] = value;
-            DestroyMenu(ParseFile(damaged, MENU_MAIN));
-        }
-    }
-}
-
-LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 TEST(PlatformMenuTest, ChoosingAWindowsMenuItemPostsItsCommand) {
     MemoryReset();
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = PlainProc;
-    windowClass.lpszClassName = "Menued";
-    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    ASSERT_NE(RegisterTestClass("Menued"), 0);
     HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(MENU_MAIN));
     HWND window =
         CreateWindowExA(0, "Menued", "", 0, 0, 0, 10, 10, nullptr, menu, nullptr, nullptr);

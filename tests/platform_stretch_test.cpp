@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/memory/memory_window.h"
+#include "tests/window_classes.h"
 
 namespace {
 
@@ -56,20 +57,13 @@ Dib MakeDib(int width, int height, bool bottomUp = true) {
     return dib;
 }
 
-LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 constexpr uint32_t kUntouched = kMemoryUnpaintedPixel;
 
 class PlatformStretchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MemoryReset();
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = PlainProc;
-        windowClass.lpszClassName = "Stretch";
-        ASSERT_NE(RegisterClassA(&windowClass), 0);
+        ASSERT_NE(RegisterTestClass("Stretch"), 0);
     }
     void TearDown() override { MemoryReset(); }
 

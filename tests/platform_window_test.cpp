@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/memory/memory_window.h"
+#include "tests/window_classes.h"
 
 namespace {
 
@@ -55,13 +56,7 @@ protected:
     }
 
     static ATOM Register(const char* name, UINT style, HBRUSH background = nullptr) {
-        WNDCLASSA windowClass = {};
-        windowClass.style = style;
-        windowClass.lpfnWndProc = RecordingProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hbrBackground = background;
-        windowClass.lpszClassName = name;
-        return RegisterClassA(&windowClass);
+        return RegisterTestClass(name, RecordingProc, style, background);
     }
 
     // A visible window of class `name`, with its client area width x height,
@@ -414,6 +409,58 @@ TEST_F(PlatformWindowTest, ResizingInvalidatesAsTheClassStylesSay) {
                                                                       ? kMemoryUnpaintedPixel
                                                                       : MemoryPixel(window, 0, 0));
     }
+}
+
+// The GTK back end's way, in memory: painting outside the queue when the
+// window draws.
+TEST_F(PlatformWindowTest, DrawRequestsPaintTheWholeClientAreaOutsideTheQueue) {
+    MemorySetPaintPath(MemoryPaintPath::kDrawRequests);
+    Register("Drawn", 0);
+    HWND window = Create("Drawn");
+    EXPECT_EQ(MemoryPaintCount(window), 1) << "showing the window draws it";
+    int paintsBefore = MemoryPaintCount(window);
+    PAINTSTRUCT painted = {};
+    bool invalidateWhilePainting = true;
+    gHandler = [&](HWND w, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_PAINT) return std::nullopt;
+        BeginPaint(w, &painted);
+        if (invalidateWhilePainting) InvalidateRect(w, nullptr, FALSE);
+        EndPaint(w, &painted);
+        return 0;
+    };
+    RECT small{10, 10, 20, 20};
+    InvalidateRect(window, &small, FALSE);
+    PostMessageA(window, WM_USER, 0, 0);
+    MSG message;
+    std::vector<UINT> retrieved;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        retrieved.push_back(message.message);
+        DispatchMessageA(&message);
+    }
+    EXPECT_EQ(retrieved, (std::vector<UINT>{WM_USER})) << "no WM_PAINT comes from the queue";
+    EXPECT_EQ(ReceivedMessages(), (std::vector<UINT>{WM_USER, WM_PAINT, WM_ERASEBKGND}));
+    EXPECT_EQ(painted.rcPaint.left, 0);
+    EXPECT_EQ(painted.rcPaint.top, 0);
+    EXPECT_EQ(painted.rcPaint.right, 64);
+    EXPECT_EQ(painted.rcPaint.bottom, 32);
+    EXPECT_TRUE(painted.fErase) << "a draw erases, and the class has no brush";
+    EXPECT_EQ(MemoryPaintCount(window), paintsBefore + 1)
+        << "invalidating during the draw asks for no other";
+
+    // A paint handed over outside a draw asks for one; a hidden window is not
+    // drawn until it is shown.
+    gReceived.clear();
+    invalidateWhilePainting = false;
+    PAINTSTRUCT outside;
+    BeginPaint(window, &outside);
+    EndPaint(window, &outside);
+    ShowWindow(window, SW_HIDE);
+    DrainQueue();
+    EXPECT_EQ(ReceivedMessages(), (std::vector<UINT>{WM_SHOWWINDOW}));
+    gReceived.clear();
+    ShowWindow(window, SW_SHOW);
+    DrainQueue();
+    EXPECT_EQ(ReceivedMessages(), (std::vector<UINT>{WM_SHOWWINDOW, WM_PAINT, WM_ERASEBKGND}));
 }
 
 }  // namespace

@@ -37,15 +37,6 @@ Bytes Pattern(size_t count) {
     return bytes;
 }
 
-// `bytes` with bytes 67 and 68 set to the sum of bytes 0 to 66, low byte first.
-Bytes WithChecksum(Bytes bytes) {
-    unsigned sum = 0;
-    for (size_t i = 0; i < 67; ++i) sum += bytes[i];
-    bytes[67] = uint8_t(sum & 0xFF);
-    bytes[68] = uint8_t(sum >> 8);
-    return bytes;
-}
-
 // A buffer of `size` bytes with guards on both sides; Inside() is the buffer.
 struct GuardedBuffer {
     explicit GuardedBuffer(size_t size, uint8_t fill)

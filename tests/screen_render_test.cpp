@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/picture_fixtures.h"
+
 // Colours compare and print as red, green, blue.
 bool operator==(const HardwareColour& a, const HardwareColour& b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue;
@@ -20,21 +22,25 @@ std::ostream& operator<<(std::ostream& out, const HardwareColour& colour) {
 
 namespace {
 
-typedef std::vector<uint8_t> Bytes;
-
 // The 640 x 200 picture bitmap, released at the end.
 struct Picture {
     Picture() { created = CreateIndexedBitmap(&bitmap, kPictureWidth, kPictureHeight, 8); }
     ~Picture() { ReleaseIndexedBitmap(&bitmap); }
     // Colour entry `slot` as red, green, blue.
     HardwareColour Colour(unsigned slot) const {
-        const uint8_t* entry = reinterpret_cast<const uint8_t*>(bitmap.info) + 40 + 4 * slot;
-        return HardwareColour{entry[2], entry[1], entry[0]};
+        const RGBQUAD& entry = BitmapColours(&bitmap)[slot];
+        return HardwareColour{entry.rgbRed, entry.rgbGreen, entry.rgbBlue};
     }
     uint8_t Pixel(unsigned x, unsigned y) const { return BitmapRow(&bitmap, y)[x]; }
     IndexedBitmap bitmap;
     int created;
 };
+
+// The built-in palette's colour of `pen`.
+HardwareColour BuiltInColour(unsigned pen) {
+    const Rgb& colour = kBuiltInColours[pen];
+    return HardwareColour{colour[0], colour[1], colour[2]};
+}
 
 TEST(BuildPixelTable, PensOfAByte) {
     struct Case {
@@ -171,19 +177,13 @@ TEST(HardwareColourTable, ThirtyTwoColours) {
 }
 
 TEST(ApplyPalette, BuiltInPaletteColours) {
-    const HardwareColour expected[17] = {
-        {0xFF, 0xFF, 0xFF}, {0x00, 0x00, 0x00}, {0xFF, 0x00, 0x00}, {0x00, 0x00, 0xFF},
-        {0x00, 0x00, 0x60}, {0xFF, 0xFF, 0x00}, {0x00, 0xFF, 0xFF}, {0xFF, 0x00, 0xFF},
-        {0x00, 0x60, 0x60}, {0x60, 0x60, 0x00}, {0xFF, 0x60, 0x60}, {0x00, 0xFF, 0x00},
-        {0xFF, 0x00, 0x60}, {0x00, 0x60, 0xFF}, {0x60, 0x00, 0x00}, {0xFF, 0xFF, 0xFF},
-        {0x60, 0x60, 0x60},
-    };
     Picture picture;
     ASSERT_EQ(picture.created, 1);
     ApplyPalette(&picture.bitmap, BuiltInPaletteRecord());
-    for (unsigned pen = 0; pen < 17; ++pen) {
-        EXPECT_EQ(picture.Colour(pen), expected[pen]) << "pen " << pen;
+    for (unsigned pen = 0; pen < 16; ++pen) {
+        EXPECT_EQ(picture.Colour(pen), BuiltInColour(pen)) << "pen " << pen;
     }
+    EXPECT_EQ(picture.Colour(16), (HardwareColour{0x60, 0x60, 0x60})) << "the border";
 }
 
 TEST(ApplyPalette, OnlyTheLowFiveBitsOfAColourNumberCount) {
@@ -236,9 +236,7 @@ TEST(RenderScreen, BuiltInPaletteInModeOne) {
     Picture picture;
     ASSERT_EQ(picture.created, 1);
     RenderScreen(&picture.bitmap, image.data(), 1, BuiltInPaletteRecord());
-    const HardwareColour expected[4] = {
-        {0xFF, 0xFF, 0xFF}, {0x00, 0x00, 0x00}, {0xFF, 0x00, 0x00}, {0x00, 0x00, 0xFF}};
-    for (unsigned pen = 0; pen < 4; ++pen) EXPECT_EQ(picture.Colour(pen), expected[pen]);
+    for (unsigned pen = 0; pen < 4; ++pen) EXPECT_EQ(picture.Colour(pen), BuiltInColour(pen));
     const uint8_t pens[24] = {3, 3, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1,
                               1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2};
     EXPECT_EQ(std::memcmp(BitmapRow(&picture.bitmap, 0), pens, 24), 0);

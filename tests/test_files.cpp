@@ -1,5 +1,6 @@
 #include "tests/test_files.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -23,9 +24,15 @@ std::string TempDir::File(const std::string& name) const { return (path_ / name)
 
 std::string TempDir::Write(const std::string& name, const Bytes& bytes) const {
     std::string file = File(name);
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    WriteFileBytes(file, bytes);
     return file;
+}
+
+bool WriteFileBytes(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
 }
 
 Bytes ReadFileBytes(const std::string& path) {
@@ -38,11 +45,15 @@ Bytes DiskHeader(const std::string& name) {
     // User number 0, then the file name padded with spaces to 8 + 3 characters.
     for (size_t i = 0; i < 11; ++i) header[1 + i] = i < name.size() ? uint8_t(name[i]) : ' ';
     header[18] = 2;  // file type: binary
+    return WithChecksum(header);
+}
+
+Bytes WithChecksum(Bytes bytes) {
     unsigned sum = 0;
-    for (int i = 0; i < 67; ++i) sum += header[i];
-    header[67] = uint8_t(sum & 0xFF);
-    header[68] = uint8_t(sum >> 8);
-    return header;
+    for (size_t i = 0; i < 67; ++i) sum += bytes[i];
+    bytes[67] = uint8_t(sum & 0xFF);
+    bytes[68] = uint8_t(sum >> 8);
+    return bytes;
 }
 
 Bytes Concat(const Bytes& header, const Bytes& body) {

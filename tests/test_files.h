@@ -21,15 +21,27 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // The path of `name` inside the folder, as a string.
     std::string File(const std::string& name) const;
-    // Writes `bytes` to `name` inside the folder and returns its path.
+    // Writes `bytes` to `name` inside the folder and returns its path; a test
+    // that reads it back fails when it could not be written.
     std::string Write(const std::string& name, const Bytes& bytes) const;
 
 private:
     std::filesystem::path path_;
 };
 
+// Writes `size` bytes to the file at `path`, replacing it; false when the file
+// cannot be written whole.
+bool WriteFileBytes(const std::string& path, const uint8_t* data, size_t size);
+inline bool WriteFileBytes(const std::string& path, const Bytes& bytes) {
+    return WriteFileBytes(path, bytes.data(), bytes.size());
+}
+
 // The whole contents of a file; empty when it cannot be read.
 Bytes ReadFileBytes(const std::string& path);
+
+// `bytes` (at least 69) with bytes 67 and 68 set to the sum of bytes 0 to 66,
+// low byte first: the disk header's checksum.
+Bytes WithChecksum(Bytes bytes);
 
 // A 128-byte disk header whose checksum holds, for a file named `name`.
 Bytes DiskHeader(const std::string& name = "PICTURE SCR");

@@ -1,6 +1,8 @@
 // The viewer as a user meets it, on the in-memory back end: the real WinMain and
 // window procedure, driven through the menu, the Open dialog and resizing, with
-// the client area's pixels checked after every step.
+// the client area's pixels checked after every step. Every test runs on both
+// paint paths that ship: from the queue, as on Windows, and from draw requests
+// outside the queue, as the GTK viewer paints.
 #include <windows.h>
 #include <commdlg.h>
 
@@ -17,6 +19,7 @@
 #include "render/indexed_bitmap.h"
 #include "tests/picture_fixtures.h"
 #include "tests/test_files.h"
+#include "tests/window_classes.h"
 #include "viewer/picture_state.h"
 #include "win32/resources.h"
 
@@ -76,6 +79,15 @@ int StretchMismatches(HWND window, std::string* first) {
     return mismatches;
 }
 
+// The first pixels of client line 0 show `pens` in `colours`, each pen
+// `clientPixels` client pixels wide.
+void ExpectFirstPixels(HWND window, const Rgb (&colours)[16], const std::vector<int>& pens,
+                       int clientPixels = 1) {
+    for (int x = 0; x < int(pens.size()) * clientPixels; ++x) {
+        EXPECT_EQ(MemoryPixel(window, x, 0), Packed(colours[pens[size_t(x / clientPixels)]])) << x;
+    }
+}
+
 void ExpectShowsPicture(HWND window) {
     std::string first;
     EXPECT_EQ(StretchMismatches(window, &first), 0) << first;
@@ -103,9 +115,12 @@ std::string MenuText(HMENU menu, int position) {
     return text;
 }
 
-class ViewerWindowTest : public ::testing::Test {
+class ViewerWindowTest : public ::testing::TestWithParam<MemoryPaintPath> {
 protected:
-    void SetUp() override { MemoryReset(); }
+    void SetUp() override {
+        MemoryReset();
+        MemorySetPaintPath(GetParam());
+    }
     void TearDown() override { MemoryReset(); }
 
     // Queues a step that runs when the viewer waits for the user, with its
@@ -141,7 +156,7 @@ protected:
     TempDir dir_;
 };
 
-TEST_F(ViewerWindowTest, ComesUpBlackWithItsTitleAndMenu) {
+TEST_P(ViewerWindowTest, ComesUpBlackWithItsTitleAndMenu) {
     Then([](HWND window) {
         char title[64] = "";
         GetWindowTextA(window, title, sizeof title);
@@ -178,7 +193,7 @@ TEST_F(ViewerWindowTest, ComesUpBlackWithItsTitleAndMenu) {
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, StaysBlackBeforeAnyPictureWhateverTheCommandOrSize) {
+TEST_P(ViewerWindowTest, StaysBlackBeforeAnyPictureWhateverTheCommandOrSize) {
     Choose(CMD_MODE2);
     Then([](HWND window) { ExpectAll(window, kBlack); });
     Resize(1000, 700);
@@ -188,7 +203,7 @@ TEST_F(ViewerWindowTest, StaysBlackBeforeAnyPictureWhateverTheCommandOrSize) {
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, OpenAsksWithTheViewersDialog) {
+TEST_P(ViewerWindowTest, OpenAsksWithTheViewersDialog) {
     Then([](HWND window) {
         MemoryCancelOpen();
         ASSERT_TRUE(MemoryChooseMenuItem(window, CMD_OPEN));
@@ -213,7 +228,7 @@ TEST_F(ViewerWindowTest, OpenAsksWithTheViewersDialog) {
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, PictureFillsTheClientAreaDoubledInWidthOnly) {
+TEST_P(ViewerWindowTest, PictureFillsTheClientAreaDoubledInWidthOnly) {
     std::string path = dir_.Write("MARKED.SCR", MarkedScreen());
     Resize(1280, 200);
     Open(path);
@@ -221,17 +236,14 @@ TEST_F(ViewerWindowTest, PictureFillsTheClientAreaDoubledInWidthOnly) {
         ExpectShowsPicture(window);
         // Mode 1, built-in palette: the byte 0x88 at the start of line 0 is
         // pens 3, 3, 0, 0, 0, 0, 0, 0, each picture pixel two client pixels wide.
-        for (int x = 0; x < 16; ++x) {
-            int pen = kMarkedFirstPens[1][size_t(x / 2)];
-            EXPECT_EQ(MemoryPixel(window, x, 0), Packed(kBuiltInColours[pen])) << x;
-        }
+        ExpectFirstPixels(window, kBuiltInColours, kMarkedFirstPens[1], 2);
         EXPECT_EQ(MemoryPixel(window, 0, 1), Packed(kBuiltInColours[1]));  // 0xF0 on line 1
         EXPECT_EQ(MemoryPixel(window, 1279, 199), Packed(kBuiltInColours[2]));
     });
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, ResizingRepaintsTheWholeStretchedPicture) {
+TEST_P(ViewerWindowTest, ResizingRepaintsTheWholeStretchedPicture) {
     std::string path = dir_.Write("MARKED.SCR", MarkedScreen());
     Open(path);
     // Odd ratios both ways, and a client area smaller than the picture.
@@ -247,31 +259,24 @@ TEST_F(ViewerWindowTest, ResizingRepaintsTheWholeStretchedPicture) {
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, ModeCommandsRedrawWithTheBuiltInPalette) {
+TEST_P(ViewerWindowTest, ModeCommandsRedrawWithTheBuiltInPalette) {
     std::string path = dir_.Write("MARKED.SCR", MarkedScreen());
     Resize(640, 200);
     Open(path);
     Choose(CMD_MODE2);
     Then([](HWND window) {
         ExpectShowsPicture(window);
-        for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(MemoryPixel(window, x, 0), Packed(kBuiltInColours[kMarkedFirstPens[2][x]]));
+        ExpectFirstPixels(window, kBuiltInColours, kMarkedFirstPens[2]);
     });
     Choose(CMD_MODE0);
-    Then([](HWND window) {
-        for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(MemoryPixel(window, x, 0), Packed(kBuiltInColours[kMarkedFirstPens[0][x]]));
-    });
+    Then([](HWND window) { ExpectFirstPixels(window, kBuiltInColours, kMarkedFirstPens[0]); });
     // Opening the file again starts from the palette's mode 1.
     Open(path);
-    Then([](HWND window) {
-        for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(MemoryPixel(window, x, 0), Packed(kBuiltInColours[kMarkedFirstPens[1][x]]));
-    });
+    Then([](HWND window) { ExpectFirstPixels(window, kBuiltInColours, kMarkedFirstPens[1]); });
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, PaletteFileFixesTheModeAndColours) {
+TEST_P(ViewerWindowTest, PaletteFileFixesTheModeAndColours) {
     std::string path = dir_.Write("MARKED.SCR", MarkedScreen());
     dir_.Write("MARKED.pal", FixturePalette(0));
     Resize(640, 200);
@@ -280,16 +285,13 @@ TEST_F(ViewerWindowTest, PaletteFileFixesTheModeAndColours) {
         Choose(command);
         Then([](HWND window) {
             ExpectShowsPicture(window);
-            for (int x = 0; x < 8; ++x) {
-                EXPECT_EQ(MemoryPixel(window, x, 0),
-                          Packed(kFixtureColours[kMarkedFirstPens[0][x]]));
-            }
+            ExpectFirstPixels(window, kFixtureColours, kMarkedFirstPens[0]);
         });
     }
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, CancelledOpenChangesAndRepaintsNothing) {
+TEST_P(ViewerWindowTest, CancelledOpenChangesAndRepaintsNothing) {
     std::string path = dir_.Write("MARKED.SCR", MarkedScreen());
     Open(path);
     auto before = std::make_shared<std::vector<uint32_t>>();
@@ -308,7 +310,7 @@ TEST_F(ViewerWindowTest, CancelledOpenChangesAndRepaintsNothing) {
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, UnreadableFileKeepsThePreviousPicture) {
+TEST_P(ViewerWindowTest, UnreadableFileKeepsThePreviousPicture) {
     std::string path = dir_.Write("MARKED.SCR", MarkedScreen());
     Open(path);
     auto before = std::make_shared<std::vector<uint32_t>>();
@@ -323,7 +325,7 @@ TEST_F(ViewerWindowTest, UnreadableFileKeepsThePreviousPicture) {
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_F(ViewerWindowTest, ExitReleasesEveryPictureBuffer) {
+TEST_P(ViewerWindowTest, ExitReleasesEveryPictureBuffer) {
     std::string path = dir_.Write("MARKED.SCR", MarkedScreen());
     dir_.Write("MARKED.pal", FixturePalette(2));
     Open(path);
@@ -337,20 +339,16 @@ TEST_F(ViewerWindowTest, ExitReleasesEveryPictureBuffer) {
     EXPECT_EQ(MemoryIdleStepsLeft(), 0u);
 }
 
-TEST_F(ViewerWindowTest, ClosingTheWindowEndsLikeExit) {
+TEST_P(ViewerWindowTest, ClosingTheWindowEndsLikeExit) {
     Then([](HWND window) { ASSERT_TRUE(MemoryClickClose(window)); });
     char commandLine[] = "";
     EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT), 0);
     EXPECT_EQ(ViewerWindow(), nullptr);
 }
 
-TEST_F(ViewerWindowTest, FailedStartReturnsTheInstanceAndShowsNothing) {
+TEST_P(ViewerWindowTest, FailedStartReturnsTheInstanceAndShowsNothing) {
     // The class name is taken already, so registering the viewer's fails.
-    WNDCLASSA taken = {};
-    taken.lpfnWndProc = DefWindowProcA;
-    taken.hInstance = GetModuleHandleA(nullptr);
-    taken.lpszClassName = "PictureViewerClass";
-    ASSERT_NE(RegisterClassA(&taken), 0);
+    ASSERT_NE(RegisterTestClass("PictureViewerClass"), 0);
     char commandLine[] = "";
     HINSTANCE instance = GetModuleHandleA(nullptr);
     int status = WinMain(instance, nullptr, commandLine, SW_SHOWDEFAULT);
@@ -358,5 +356,20 @@ TEST_F(ViewerWindowTest, FailedStartReturnsTheInstanceAndShowsNothing) {
     EXPECT_NE(status, 0);
     EXPECT_EQ(ViewerWindow(), nullptr);
 }
+
+}  // namespace
+
+void PrintTo(MemoryPaintPath path, std::ostream* out) {
+    *out << (path == MemoryPaintPath::kQueue ? "from the queue" : "from draw requests");
+}
+
+namespace {
+
+INSTANTIATE_TEST_SUITE_P(PaintPaths, ViewerWindowTest,
+                         ::testing::Values(MemoryPaintPath::kQueue, MemoryPaintPath::kDrawRequests),
+                         [](const ::testing::TestParamInfo<MemoryPaintPath>& info) {
+                             return info.param == MemoryPaintPath::kQueue ? "FromTheQueue"
+                                                                          : "FromDrawRequests";
+                         });
 
 }  // namespace

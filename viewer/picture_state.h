@@ -22,16 +22,16 @@ struct PictureState {
 // The one picture of the run; it owns every buffer it names.
 extern PictureState gPictureState;
 
-// Empties the state; called once at start.
+// Empties the state without freeing anything; called once at start.
 void ResetPictureState();
 
-// Frees the file bytes and the screen image.
+// Frees the file bytes and the screen image but keeps the bitmap on screen.
 void ReleasePictureData();
 
-// Reads a screen file, its image and its palette. Returns 1 on success.
+// Reads a screen file, its image and its palette, rendering nothing; 1 on success.
 int LoadPicture(const char* path);
 
-// File > Open: loads `path` and renders it into a fresh bitmap. A failed load
+// File > Open: LoadPicture, then renders into a fresh bitmap. A failed load
 // keeps the previous bitmap on screen.
 void OpenPicture(const char* path);
 
@@ -39,7 +39,7 @@ void OpenPicture(const char* path);
 // again.
 void SetViewMode(int mode);
 
-// Frees the bitmap and all loaded data; called once at exit.
+// Frees the bitmap as well as all loaded data; called once at exit.
 void ReleasePictureState();
 
 #endif

@@ -48,7 +48,9 @@ int RunMessageLoop() {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ResetPictureState();
     InitCommonControls();
-    // Failing to start returns the instance handle's value, which is never 0.
+    // Failing to start returns the instance handle's value cut to int. That is
+    // not 0 for the usual image bases (0x400000 here, 0x140000000 for a 64-bit
+    // Windows program), but a handle whose low 32 bits are 0 would give 0.
     int status = int(reinterpret_cast<intptr_t>(instance));
     if (RegisterViewerClass(instance)) {
         HWND window = CreateMainWindow(instance);

@@ -7,7 +7,8 @@
 
 namespace {
 
-// Room for a path of MAX_PATH characters and its terminating NUL.
+// One character more than MAX_PATH (260), which already counts the
+// terminating NUL: room for a path of 260 characters and its NUL.
 constexpr DWORD kPathBufferSize = 261;
 
 // Pairs of display name and pattern, each NUL-terminated; the list ends with an

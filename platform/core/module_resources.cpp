@@ -3,12 +3,8 @@
 // program that loads a menu needs them.
 #include <windows.h>
 
-#include <cstddef>
-
+#include "platform/core/backend.h"
 #include "platform/core/menu.h"
-
-extern const unsigned char kModuleResources[];
-extern const std::size_t kModuleResources_SIZE;
 
 HMENU WINAPI LoadMenuA(HINSTANCE instance, LPCSTR menuName) {
     // Resources belong to the program's own module; names are numbers.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/core/backend.h"
+
 namespace {
 
 // What the last Open dialog call reports through CommDlgExtendedError.

@@ -1,5 +1,6 @@
 // The Open dialog's request as both back ends read it from OPENFILENAMEA, and
-// the return of the chosen path.
+// the return of the chosen path. The back end shows the dialog
+// (BackendAskOpenPath, backend.h).
 #ifndef QPV_PLATFORM_CORE_OPEN_DIALOG_H
 #define QPV_PLATFORM_CORE_OPEN_DIALOG_H
 
@@ -42,9 +43,5 @@ size_t SelectedFilter(DWORD filterIndex, size_t filterCount);
 // What the dialog is asked; false when the structure has a size the platform
 // does not know.
 bool ReadOpenRequest(const OPENFILENAMEA& dialog, OpenRequest* request);
-
-// What the back end defines: shows the dialog and returns true with the path
-// and the filter the user chose, or false when the user cancels.
-bool BackendAskOpenPath(const OpenRequest& request, std::string* path, size_t* chosenFilter);
 
 #endif

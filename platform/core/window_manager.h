@@ -1,5 +1,7 @@
 // The window manager's records, shared by the calls written once for both back
-// ends and by the back ends themselves. One thread: nothing here is locked.
+// ends and by the back ends themselves, and the core calls that those files
+// share. One thread: nothing here is locked. What a back end defines is in
+// backend.h.
 #ifndef QPV_PLATFORM_CORE_WINDOW_MANAGER_H
 #define QPV_PLATFORM_CORE_WINDOW_MANAGER_H
 
@@ -17,19 +19,15 @@
 struct NativeWindow;
 
 struct ClassRecord {
-    ATOM atom;
     std::string name;
     UINT style;
     WNDPROC procedure;
-    HINSTANCE instance;
-    HCURSOR cursor;
     HBRUSH background;  // none: erasing draws nothing
 };
 
 // A device context: where a window's painting goes. Between BeginPaint and
 // EndPaint drawing is clipped to the update region's rectangle.
 struct PlatformDc {
-    HWND window;
     bool clipped;
     RECT clip;
 };
@@ -39,7 +37,6 @@ struct WindowRecord {
     const ClassRecord* windowClass;
     WNDPROC procedure;
     std::string title;
-    DWORD style;
     HMENU menu;  // destroyed with the window
     bool visible;
     bool destroying;
@@ -74,8 +71,23 @@ struct WindowManager {
 
 extern WindowManager gWindowManager;
 
+// Classes and windows (window.cpp).
+
 // The live window of `handle`, or none.
 WindowRecord* FindWindowRecord(HWND handle);
+
+// The whole client area, at the origin.
+RECT ClientRect(const WindowRecord& window);
+
+// The user resized the client area: the surface follows, the window is
+// invalidated as its class styles say and gets WM_SIZE.
+void ResizeClient(HWND window, int32_t width, int32_t height);
+
+// Frees every window, class and queued message without sending anything, as
+// when the process ends.
+void ReleaseWindowManager();
+
+// The paint cycle (paint.cpp).
 
 // The window whose device context `dc` is, or none.
 WindowRecord* FindDcWindow(HDC dc);
@@ -87,30 +99,18 @@ RECT DcClip(const WindowRecord& window);
 // asking the back end to repaint.
 void MarkInvalid(WindowRecord* window, const RECT* rect, bool erase);
 
-// The user resized the client area: the surface follows, the window is
-// invalidated as its class styles say and gets WM_SIZE.
-void ResizeClient(HWND window, int32_t width, int32_t height);
+// Adds `rect` (none: the whole client area) to the update region and, when
+// the region is not empty, asks the back end to have the window painted.
+void InvalidateWindow(WindowRecord* window, const RECT* rect, bool erase);
 
-// Frees every window, class and queued message without sending anything, as
-// when the process ends.
-void ReleaseWindowManager();
+// The native window draws now, as GTK's draw signal asks: the whole client
+// area becomes the update region, to be erased first (which, for a class
+// without a background brush, draws nothing), and the window gets WM_PAINT at
+// once, outside the queue. False when the window does not exist.
+bool DrawWindow(HWND window);
 
-// The hooks each back end defines.
-
-// Makes the native window for a new record (title, menu, client size already
-// set); (x, y) is the requested position or CW_USEDEFAULT.
-bool BackendCreateWindow(WindowRecord* window, int x, int y);
-void BackendDestroyWindow(WindowRecord* window);
-void BackendShowWindow(WindowRecord* window, bool visible);
-// The update region grew: have the window painted when the queue is empty.
-void BackendInvalidate(WindowRecord* window);
-// Whether GetMessageA makes WM_PAINT for invalid windows; otherwise the back
-// end sends it when the native window draws.
-bool BackendPaintsFromQueue();
-// Waits for something to happen when the queue holds nothing for GetMessageA.
-// Returns false when nothing ever will, and GetMessageA then fails.
-bool BackendWaitForEvents();
-// EndPaint: hand the painted client area to the screen.
-void BackendPresent(WindowRecord* window);
+// The first visible window with an update region that the filter (none: every
+// window) lets through, for GetMessageA to send WM_PAINT.
+WindowRecord* FindWindowToPaint(HWND filter);
 
 #endif

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/open_dialog.h"
+#include "platform/core/backend.h"
 #include "platform/gtk/gtk_backend.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/menu.h"
-#include "platform/core/window_manager.h"
+#include "platform/core/backend.h"
 #include "platform/gtk/gtk_backend.h"
 
 struct NativeWindow {
@@ -81,9 +81,8 @@ void AddMenuItems(GtkMenuShell* shell, const PlatformMenu* menu, HWND window) {
     }
 }
 
-// The whole client area is painted on every draw, as for an exposed window:
-// the update region is everything, to be erased first (which, for a class
-// without a background brush, draws nothing).
+// The whole client area is painted on every draw, as for an exposed window
+// (DrawWindow), at the drawing area's allocated size.
 gboolean OnDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
     HWND handle = HandleOf(data);
     WindowRecord* window = FindWindowRecord(handle);
@@ -91,10 +90,7 @@ gboolean OnDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
     window->native->cr = cr;
     ResizeClient(handle, gtk_widget_get_allocated_width(area),
                  gtk_widget_get_allocated_height(area));
-    window = FindWindowRecord(handle);
-    if (window == nullptr) return FALSE;
-    MarkInvalid(window, nullptr, true);
-    SendMessageA(handle, WM_PAINT, 0, 0);
+    if (!DrawWindow(handle)) return FALSE;
     window = FindWindowRecord(handle);
     if (window != nullptr) window->native->cr = nullptr;
     return TRUE;

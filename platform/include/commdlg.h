@@ -1,4 +1,5 @@
-// The Open dialog of the common dialogs, declared for Linux.
+// The Open dialog of the common dialogs, declared for Linux: the call the
+// window code makes, and the error query the tests make.
 #ifndef QPV_PLATFORM_COMMDLG_H
 #define QPV_PLATFORM_COMMDLG_H
 
@@ -45,6 +46,7 @@ typedef struct tagOFNA {
 #define FNERR_BUFFERTOOSMALL 0x3003
 
 BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA openFileName);
+// What went wrong in the last failed call; only the tests ask.
 DWORD WINAPI CommDlgExtendedError(void);
 
 #endif

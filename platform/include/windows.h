@@ -1,6 +1,8 @@
 // The subset of the Win32 API that the viewer's window code uses, declared for
-// Linux. The names, layouts and values are the platform's own; the functions are
-// defined by one of the back ends (GTK or in-memory), chosen when linking.
+// Linux, and a few more calls that only the tests and the in-memory back end
+// make (grouped at the end, and said so). The names, layouts and values are the
+// platform's own; the functions are defined by the platform layer's core and
+// one of its back ends (GTK or in-memory), chosen when linking.
 #ifndef QPV_PLATFORM_WINDOWS_H
 #define QPV_PLATFORM_WINDOWS_H
 
@@ -54,7 +56,6 @@ typedef void* HGDIOBJ;
 #define MAKELPARAM(low, high) ((LPARAM)(DWORD)MAKELONG(low, high))
 #define LOWORD(value) ((WORD)(((DWORD_PTR)(value)) & 0xFFFF))
 #define HIWORD(value) ((WORD)((((DWORD_PTR)(value)) >> 16) & 0xFFFF))
-#define MAKEINTATOM(atom) ((LPSTR)((ULONG_PTR)((WORD)(atom))))
 #define MAKEINTRESOURCEA(id) ((LPSTR)((ULONG_PTR)((WORD)(id))))
 #define IS_INTRESOURCE(name) ((((ULONG_PTR)(name)) >> 16) == 0)
 #define RGB(r, g, b) \
@@ -221,32 +222,19 @@ typedef struct tagBITMAPINFO {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
                    int showCommand);
 
-// Modules.
-HINSTANCE WINAPI GetModuleHandleA(LPCSTR moduleName);
+// The calls the window code makes.
 
 // Window manager.
 ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass);
 HMENU WINAPI LoadMenuA(HINSTANCE instance, LPCSTR menuName);
-BOOL WINAPI DestroyMenu(HMENU menu);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName);
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param);
 BOOL WINAPI ShowWindow(HWND window, int showCommand);
 BOOL WINAPI DestroyWindow(HWND window);
-BOOL WINAPI IsWindow(HWND window);
-HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
-int WINAPI GetWindowTextA(HWND window, LPSTR text, int maxCount);
-HMENU WINAPI GetMenu(HWND window);
-HMENU WINAPI GetSubMenu(HMENU menu, int position);
-int WINAPI GetMenuItemCount(HMENU menu);
-UINT WINAPI GetMenuItemID(HMENU menu, int position);
-UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
-int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR text, int maxCount, UINT flags);
 BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax);
 LRESULT WINAPI DispatchMessageA(const MSG* message);
-BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void WINAPI PostQuitMessage(int exitCode);
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
@@ -257,10 +245,30 @@ int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 
 // Graphics.
 HBRUSH WINAPI CreateSolidBrush(COLORREF colour);
-HGDIOBJ WINAPI GetStockObject(int object);
 BOOL WINAPI DeleteObject(HGDIOBJ object);
 int WINAPI StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                          int ySrc, int srcWidth, int srcHeight, const VOID* bits,
                          const BITMAPINFO* info, UINT usage, DWORD rop);
+
+// The calls the platform layer makes itself: the entry asks for the module
+// handle, and the back ends post and send the user's input as messages.
+HINSTANCE WINAPI GetModuleHandleA(LPCSTR moduleName);
+BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Calls only the tests and the in-memory back end make, to find the viewer's
+// window and read back its title and menu as a user would see them; the window
+// code calls none of them.
+BOOL WINAPI IsWindow(HWND window);
+HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
+int WINAPI GetWindowTextA(HWND window, LPSTR text, int maxCount);
+HMENU WINAPI GetMenu(HWND window);
+HMENU WINAPI GetSubMenu(HMENU menu, int position);
+int WINAPI GetMenuItemCount(HMENU menu);
+UINT WINAPI GetMenuItemID(HMENU menu, int position);
+UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
+int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR text, int maxCount, UINT flags);
+BOOL WINAPI DestroyMenu(HMENU menu);
+HGDIOBJ WINAPI GetStockObject(int object);
 
 #endif

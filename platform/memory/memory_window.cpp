@@ -3,10 +3,12 @@
 
 #include <deque>
 
-#include "platform/core/window_manager.h"
+#include "platform/core/backend.h"
 
 struct NativeWindow {
     int paints;
+    bool drawRequested;  // with kDrawRequests: a draw is due
+    bool drawing;        // inside its draw
 };
 
 namespace {
@@ -19,6 +21,7 @@ struct OpenAnswer {
 };
 
 struct MemoryBackend {
+    MemoryPaintPath paintPath;
     std::deque<std::function<void()>> idleSteps;
     std::deque<OpenAnswer> openAnswers;
     int openCalls;
@@ -27,10 +30,31 @@ struct MemoryBackend {
 
 MemoryBackend gMemory;
 
+// Draws the first visible window (in creation order) that has a draw request,
+// as GTK's draw signal would; false when none has.
+bool DrawRequestedWindow() {
+    for (auto& record : gWindowManager.windows) {
+        if (!record->visible || !record->native->drawRequested) continue;
+        HWND handle = record->handle;
+        record->native->drawRequested = false;
+        record->native->drawing = true;
+        DrawWindow(handle);
+        if (WindowRecord* window = FindWindowRecord(handle)) window->native->drawing = false;
+        return true;
+    }
+    return false;
+}
+
+void RequestDraw(WindowRecord* window) {
+    if (gMemory.paintPath == MemoryPaintPath::kDrawRequests && !window->native->drawing) {
+        window->native->drawRequested = true;
+    }
+}
+
 }  // namespace
 
 bool BackendCreateWindow(WindowRecord* window, int, int) {
-    window->native = new NativeWindow{0};
+    window->native = new NativeWindow{0, false, false};
     return true;
 }
 
@@ -41,11 +65,12 @@ void BackendDestroyWindow(WindowRecord* window) {
 
 void BackendShowWindow(WindowRecord*, bool) {}
 
-void BackendInvalidate(WindowRecord*) {}
+void BackendInvalidate(WindowRecord* window) { RequestDraw(window); }
 
-bool BackendPaintsFromQueue() { return true; }
+bool BackendPaintsFromQueue() { return gMemory.paintPath == MemoryPaintPath::kQueue; }
 
 bool BackendWaitForEvents() {
+    if (DrawRequestedWindow()) return true;
     if (gMemory.idleSteps.empty()) return false;
     std::function<void()> step = std::move(gMemory.idleSteps.front());
     gMemory.idleSteps.pop_front();
@@ -53,7 +78,11 @@ bool BackendWaitForEvents() {
     return true;
 }
 
-void BackendPresent(WindowRecord* window) { ++window->native->paints; }
+void BackendPresent(WindowRecord* window) {
+    ++window->native->paints;
+    // Painted outside a draw: the screen catches up on the next one.
+    RequestDraw(window);
+}
 
 bool BackendAskOpenPath(const OpenRequest& request, std::string* path, size_t*) {
     ++gMemory.openCalls;
@@ -65,6 +94,8 @@ bool BackendAskOpenPath(const OpenRequest& request, std::string* path, size_t*) 
     *path = answer.path;
     return true;
 }
+
+void MemorySetPaintPath(MemoryPaintPath path) { gMemory.paintPath = path; }
 
 void MemoryOnIdle(std::function<void()> step) { gMemory.idleSteps.push_back(std::move(step)); }
 
@@ -115,6 +146,7 @@ const OpenRequest& MemoryLastOpen() { return gMemory.lastOpen; }
 
 void MemoryReset() {
     ReleaseWindowManager();
+    gMemory.paintPath = MemoryPaintPath::kQueue;
     gMemory.idleSteps.clear();
     gMemory.openAnswers.clear();
     gMemory.openCalls = 0;

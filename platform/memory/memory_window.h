@@ -7,8 +7,8 @@
 //
 // A test that runs the program's own message loop queues steps with
 // MemoryOnIdle: each runs once, in order, when GetMessageA has nothing to
-// return (no posted message, no quit message, no window to paint). When no
-// step is left, GetMessageA returns -1 instead of waiting for ever.
+// return (no posted message, no quit message, no window to paint or draw). When
+// no step is left, GetMessageA returns -1 instead of waiting for ever.
 #ifndef QPV_PLATFORM_MEMORY_MEMORY_WINDOW_H
 #define QPV_PLATFORM_MEMORY_MEMORY_WINDOW_H
 
@@ -26,6 +26,21 @@ constexpr uint32_t kMemoryUnpaintedPixel = 0x00FF00FF;
 // MemoryPixel's answer for a position outside the client area or a window
 // that does not exist.
 constexpr uint32_t kMemoryNoPixel = 0xFFFFFFFF;
+
+// How the back end has invalid windows painted.
+enum class MemoryPaintPath {
+    // GetMessageA makes WM_PAINT for an invalid window, as the platform itself
+    // does (the Windows build's path).
+    kQueue,
+    // As the GTK back end does (the Linux viewer's path): invalidation, or a
+    // paint handed over outside a draw, requests a draw outside the queue. When
+    // the queue is empty, before the next idle step, each visible window with
+    // a request is drawn: the whole client area, erased first, gets WM_PAINT
+    // sent at once. Invalidation during a draw requests nothing more.
+    kDrawRequests,
+};
+// Sets the paint path from now on; MemoryReset goes back to kQueue.
+void MemorySetPaintPath(MemoryPaintPath path);
 
 // Queues `step` to run the next time the queue goes idle, after the steps
 // already queued.
@@ -61,7 +76,8 @@ int MemoryOpenCalls();
 const OpenRequest& MemoryLastOpen();
 
 // Back to a fresh process: frees every window (sending nothing), class and
-// queued message, the quit message, the steps and the dialog answers.
+// queued message, the quit message, the steps and the dialog answers, and
+// paints from the queue.
 void MemoryReset();
 
 #endif

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/screen_samples.h"
 #include "tests/test_files.h"
 
 namespace {
@@ -62,25 +63,6 @@ Bytes ScreenImage(const BlockPens& pens, uint8_t (*byteForPen)(int)) {
     return image;
 }
 
-// "MJH" blocks of 2,048 image bytes each, every run of equal bytes a run token
-// (0x01, count with 0 meaning 256, value).
-Bytes Compress(const Bytes& image) {
-    constexpr size_t kBlockBytes = 2048;
-    Bytes out;
-    for (size_t start = 0; start < image.size(); start += kBlockBytes) {
-        out.insert(out.end(),
-                   {0x4D, 0x4A, 0x48, uint8_t(kBlockBytes & 0xFF), uint8_t(kBlockBytes >> 8)});
-        size_t end = start + kBlockBytes;
-        for (size_t i = start; i < end;) {
-            size_t run = 1;
-            while (i + run < end && run < 256 && image[i + run] == image[i]) ++run;
-            out.insert(out.end(), {0x01, uint8_t(run & 0xFF), image[i]});
-            i += run;
-        }
-    }
-    return out;
-}
-
 // A palette record: the mode, two unread bytes, then 17 groups of 12 bytes whose
 // first byte is the hardware colour number of pen 0..16.
 Bytes PaletteRecord(int mode, const uint8_t (&colours)[16]) {
@@ -89,13 +71,6 @@ Bytes PaletteRecord(int mode, const uint8_t (&colours)[16]) {
     for (int pen = 0; pen < 16; ++pen)
         for (int i = 0; i < 12; ++i) record[size_t(3 + 12 * pen + i)] = colours[pen];
     return record;
-}
-
-bool WriteFile(const std::string& path, const Bytes& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
 }
 
 // Prints a probe at the centre of every block whose pen has a colour in
@@ -138,11 +113,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = argv[1];
-    Bytes blocks = Concat(DiskHeader("BLOCKS  SCR"), Compress(ScreenImage(kBlocksPens, Mode1Byte)));
+    // "MJH" blocks of 2,048 image bytes each, the solid rows as run tokens.
+    Bytes blocks = Concat(DiskHeader("BLOCKS  SCR"),
+                          EncodeScreenBlocks(ScreenImage(kBlocksPens, Mode1Byte), 2048));
     Bytes palette = Concat(DiskHeader("PALETTE PAL"), PaletteRecord(0, kPaletteColours));
-    if (!WriteFile(dir + "/blocks.scr", blocks) ||
-        !WriteFile(dir + "/palette.scr", ScreenImage(kPalettePens, Mode0Byte)) ||
-        !WriteFile(dir + "/palette.pal", palette)) {
+    if (!WriteFileBytes(dir + "/blocks.scr", blocks) ||
+        !WriteFileBytes(dir + "/palette.scr", ScreenImage(kPalettePens, Mode0Byte)) ||
+        !WriteFileBytes(dir + "/palette.pal", palette)) {
         std::fprintf(stderr, "%s: cannot write the pictures into %s\n", argv[0], dir.c_str());
         return 1;
     }

@@ -1,14 +1,12 @@
-// The window manager calls: classes, windows, the thread's message queue, the
-// paint cycle and the default window procedure, the same for both back ends.
-#include "platform/core/window_manager.h"
-
-#include <commctrl.h>
-
+// Classes and windows: registering a class, creating, showing, finding and
+// destroying windows, resizing their client area, and the default window
+// procedure. The program is the only module.
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
+#include "platform/core/backend.h"
 #include "platform/core/menu.h"
+#include "platform/core/window_manager.h"
 
 WindowManager gWindowManager = {{}, {}, {}, false, 0, 0, 0};
 
@@ -18,8 +16,6 @@ namespace {
 constexpr uintptr_t kFirstWindowHandle = 0x10010;
 // Class atoms of registered classes lie from 0xC000 up.
 constexpr ATOM kFirstClassAtom = 0xC000;
-// GetMessageA's window filter for messages that belong to no window.
-const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(intptr_t(-1));
 // The system cursors LoadCursorA hands out.
 PlatformCursor* const kArrowCursor = reinterpret_cast<PlatformCursor*>(uintptr_t(32512));
 
@@ -32,75 +28,13 @@ bool EqualsIgnoringCase(const char* a, const char* b) {
     return *a == *b;
 }
 
-// A class by name, or by atom for MAKEINTATOM names.
+// A class by name, whatever its case.
 ClassRecord* FindClass(LPCSTR name) {
-    if (name == nullptr) return nullptr;
+    if (name == nullptr || IS_INTRESOURCE(name)) return nullptr;
     for (auto& record : gWindowManager.classes) {
-        if (IS_INTRESOURCE(name) ? record->atom == ATOM(reinterpret_cast<ULONG_PTR>(name))
-                                 : EqualsIgnoringCase(record->name.c_str(), name)) {
-            return record.get();
-        }
+        if (EqualsIgnoringCase(record->name.c_str(), name)) return record.get();
     }
     return nullptr;
-}
-
-DWORD MessageTime() {
-    auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
-
-MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return MSG{window, message, wParam, lParam, MessageTime(), POINT{0, 0}};
-}
-
-bool InRange(UINT message, UINT filterMin, UINT filterMax) {
-    if (filterMin == 0 && filterMax == 0) return true;
-    return message >= filterMin && message <= filterMax;
-}
-
-bool WindowMatches(HWND messageWindow, HWND filter) {
-    if (filter == nullptr) return true;
-    if (filter == kThreadMessagesOnly) return messageWindow == nullptr;
-    return messageWindow == filter;
-}
-
-// Removes and returns the first posted message that the filter lets through.
-bool TakePosted(MSG* message, HWND filter, UINT filterMin, UINT filterMax) {
-    auto& posted = gWindowManager.posted;
-    for (auto it = posted.begin(); it != posted.end(); ++it) {
-        if (WindowMatches(it->hwnd, filter) && InRange(it->message, filterMin, filterMax)) {
-            *message = *it;
-            posted.erase(it);
-            return true;
-        }
-    }
-    return false;
-}
-
-// The first visible window with an update region that the filter lets through.
-WindowRecord* FindWindowToPaint(HWND filter) {
-    if (filter == kThreadMessagesOnly) return nullptr;
-    for (auto& record : gWindowManager.windows) {
-        if (record->invalid && record->visible && WindowMatches(record->handle, filter)) {
-            return record.get();
-        }
-    }
-    return nullptr;
-}
-
-RECT ClientRect(const WindowRecord& window) {
-    return RECT{0, 0, window.surface.width, window.surface.height};
-}
-
-bool IntersectRect(const RECT& a, const RECT& b, RECT* out) {
-    *out = RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-    return out->left < out->right && out->top < out->bottom;
-}
-
-void InvalidateWindow(WindowRecord* window, const RECT* rect, bool erase) {
-    MarkInvalid(window, rect, erase);
-    if (window->invalid) BackendInvalidate(window);
 }
 
 void FreeWindowRecord(WindowRecord* window) {
@@ -113,7 +47,6 @@ void FreeWindowRecord(WindowRecord* window) {
 void ShowNow(WindowRecord* window) {
     HWND handle = window->handle;
     window->visible = true;
-    window->style |= WS_VISIBLE;
     SendMessageA(handle, WM_SHOWWINDOW, TRUE, 0);
     window = FindWindowRecord(handle);
     if (window == nullptr) return;
@@ -131,35 +64,8 @@ WindowRecord* FindWindowRecord(HWND handle) {
     return nullptr;
 }
 
-WindowRecord* FindDcWindow(HDC dc) {
-    if (dc == nullptr) return nullptr;
-    for (auto& record : gWindowManager.windows) {
-        if (&record->dc == dc) return record.get();
-    }
-    return nullptr;
-}
-
-RECT DcClip(const WindowRecord& window) {
-    RECT client = ClientRect(window);
-    RECT clip;
-    if (!window.dc.clipped) return client;
-    return IntersectRect(window.dc.clip, client, &clip) ? clip : RECT{0, 0, 0, 0};
-}
-
-void MarkInvalid(WindowRecord* window, const RECT* rect, bool erase) {
-    RECT area;
-    if (!IntersectRect(rect != nullptr ? *rect : ClientRect(*window), ClientRect(*window), &area)) {
-        return;
-    }
-    if (window->invalid) {
-        RECT& update = window->update;
-        update = RECT{std::min(update.left, area.left), std::min(update.top, area.top),
-                      std::max(update.right, area.right), std::max(update.bottom, area.bottom)};
-    } else {
-        window->update = area;
-    }
-    window->invalid = true;
-    window->erase = window->erase || erase;
+RECT ClientRect(const WindowRecord& window) {
+    return RECT{0, 0, window.surface.width, window.surface.height};
 }
 
 void ResizeClient(HWND handle, int32_t width, int32_t height) {
@@ -204,14 +110,14 @@ HINSTANCE WINAPI GetModuleHandleA(LPCSTR moduleName) {
     return reinterpret_cast<HINSTANCE>(kModuleInstanceValue);
 }
 
-void WINAPI InitCommonControls(void) {}
-
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
     // Only the system's arrow; the program has no cursor resources.
     if (instance != nullptr || cursorName != IDC_ARROW) return nullptr;
     return kArrowCursor;
 }
 
+// The class's instance, icon and cursor are not kept: the program is the only
+// module, and the back ends show the system's arrow.
 ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
     if (windowClass == nullptr || windowClass->lpfnWndProc == nullptr) return 0;
     LPCSTR name = windowClass->lpszClassName;
@@ -221,9 +127,8 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
     ATOM atom = gWindowManager.lastAtom == 0 ? kFirstClassAtom : ATOM(gWindowManager.lastAtom + 1);
     if (atom < kFirstClassAtom) return 0;  // every atom is taken
     gWindowManager.lastAtom = atom;
-    gWindowManager.classes.push_back(std::make_unique<ClassRecord>(
-        ClassRecord{atom, name, windowClass->style, windowClass->lpfnWndProc,
-                    windowClass->hInstance, windowClass->hCursor, windowClass->hbrBackground}));
+    gWindowManager.classes.push_back(std::make_unique<ClassRecord>(ClassRecord{
+        name, windowClass->style, windowClass->lpfnWndProc, windowClass->hbrBackground}));
     return atom;
 }
 
@@ -243,10 +148,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     record->windowClass = windowClass;
     record->procedure = windowClass->procedure;
     record->title = windowName != nullptr ? windowName : "";
-    record->style = style & ~DWORD(WS_VISIBLE);
     record->menu = menu;
     record->surface = PixelSurface{nullptr, 0, 0};
-    record->dc = PlatformDc{record->handle, false, RECT{0, 0, 0, 0}};
+    record->dc = PlatformDc{false, RECT{0, 0, 0, 0}};
     // The back ends draw no frame: an explicit size is the client area's.
     int32_t clientWidth = width == CW_USEDEFAULT ? kDefaultClientWidth : width;
     int32_t clientHeight = width == CW_USEDEFAULT ? kDefaultClientHeight : height;
@@ -290,7 +194,6 @@ BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
     if (showCommand == SW_HIDE) {
         if (wasVisible) {
             window->visible = false;
-            window->style &= ~DWORD(WS_VISIBLE);
             SendMessageA(handle, WM_SHOWWINDOW, FALSE, 0);
             window = FindWindowRecord(handle);
             if (window != nullptr) BackendShowWindow(window, false);
@@ -356,54 +259,11 @@ HMENU WINAPI GetMenu(HWND handle) {
     return window != nullptr ? window->menu : nullptr;
 }
 
-BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax) {
-    if (message == nullptr) return -1;
-    for (;;) {
-        bool threadOnly = window == kThreadMessagesOnly;
-        if (window != nullptr && !threadOnly && FindWindowRecord(window) == nullptr) return -1;
-        if (TakePosted(message, window, filterMin, filterMax)) {
-            return message->message == WM_QUIT ? 0 : TRUE;
-        }
-        // The quit message comes once the posted messages are taken; it belongs
-        // to no window.
-        if (gWindowManager.quitPosted && (window == nullptr || threadOnly) &&
-            InRange(WM_QUIT, filterMin, filterMax)) {
-            gWindowManager.quitPosted = false;
-            *message = MakeMessage(nullptr, WM_QUIT, WPARAM(gWindowManager.quitCode), 0);
-            return 0;
-        }
-        if (BackendPaintsFromQueue() && InRange(WM_PAINT, filterMin, filterMax)) {
-            if (WindowRecord* invalid = FindWindowToPaint(window)) {
-                *message = MakeMessage(invalid->handle, WM_PAINT, 0, 0);
-                return TRUE;
-            }
-        }
-        if (!BackendWaitForEvents()) return -1;
-    }
-}
-
-LRESULT WINAPI DispatchMessageA(const MSG* message) {
-    if (message == nullptr || message->hwnd == nullptr) return 0;
-    WindowRecord* window = FindWindowRecord(message->hwnd);
-    if (window == nullptr) return 0;
-    return window->procedure(message->hwnd, message->message, message->wParam, message->lParam);
-}
-
-BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window != nullptr && FindWindowRecord(window) == nullptr) return FALSE;
-    gWindowManager.posted.push_back(MakeMessage(window, message, wParam, lParam));
-    return TRUE;
-}
-
-LRESULT WINAPI SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+BOOL WINAPI GetClientRect(HWND handle, LPRECT rect) {
     WindowRecord* window = FindWindowRecord(handle);
-    if (window == nullptr) return 0;
-    return window->procedure(handle, message, wParam, lParam);
-}
-
-void WINAPI PostQuitMessage(int exitCode) {
-    gWindowManager.quitPosted = true;
-    gWindowManager.quitCode = exitCode;
+    if (window == nullptr || rect == nullptr) return FALSE;
+    *rect = ClientRect(*window);
+    return TRUE;
 }
 
 LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM) {
@@ -428,51 +288,4 @@ LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM) 
         }
     }
     return 0;
-}
-
-BOOL WINAPI GetClientRect(HWND handle, LPRECT rect) {
-    WindowRecord* window = FindWindowRecord(handle);
-    if (window == nullptr || rect == nullptr) return FALSE;
-    *rect = ClientRect(*window);
-    return TRUE;
-}
-
-BOOL WINAPI InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
-    if (handle == nullptr) {
-        // Every window of the program.
-        for (auto& record : gWindowManager.windows) InvalidateWindow(record.get(), nullptr, erase);
-        return TRUE;
-    }
-    WindowRecord* window = FindWindowRecord(handle);
-    if (window == nullptr) return FALSE;
-    InvalidateWindow(window, rect, erase != FALSE);
-    return TRUE;
-}
-
-HDC WINAPI BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
-    WindowRecord* window = FindWindowRecord(handle);
-    if (window == nullptr || paint == nullptr) return nullptr;
-    // The update region is validated first, so that what the erase handler
-    // invalidates is painted next time.
-    bool erase = window->invalid && window->erase;
-    RECT update = window->invalid ? window->update : RECT{0, 0, 0, 0};
-    window->invalid = false;
-    window->erase = false;
-    HDC dc = &window->dc;
-    dc->clipped = true;
-    dc->clip = update;
-    std::memset(paint, 0, sizeof(*paint));
-    paint->hdc = dc;
-    paint->rcPaint = update;
-    // fErase tells the window that the background is still to be erased.
-    if (erase) paint->fErase = SendMessageA(handle, WM_ERASEBKGND, WPARAM(dc), 0) ? FALSE : TRUE;
-    return FindWindowRecord(handle) != nullptr ? dc : nullptr;
-}
-
-BOOL WINAPI EndPaint(HWND handle, const PAINTSTRUCT*) {
-    WindowRecord* window = FindWindowRecord(handle);
-    if (window == nullptr) return TRUE;
-    window->dc.clipped = false;
-    BackendPresent(window);
-    return TRUE;
 }

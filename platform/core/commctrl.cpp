@@ -1,0 +1,4 @@
+// The common controls: the viewer uses none, so starting them does nothing.
+#include <commctrl.h>
+
+void WINAPI InitCommonControls(void) {}
