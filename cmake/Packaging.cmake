@@ -22,13 +22,15 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "the file manager's thumbnails of screen files.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Quorvel Picture Viewer")
-set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The Windows program is stripped when linked; stripping it again would only
+# stamp a new time in it.
 if(WIN32)
     set(CPACK_GENERATOR NSIS ZIP)
 else()
     set(CPACK_GENERATOR DEB)
+    set(CPACK_STRIP_FILES ON)
 endif()
 
 # Debian: quorvel-picture-viewer_VERSION_ARCH.deb, its library dependencies

@@ -7,7 +7,11 @@
 #
 #   wine_viewer_test.sh VIEWER_EXE FIXTURE_TOOL ARTIFACTS_DIR
 #
-# Screenshots of every step land in ARTIFACTS_DIR.
+# Screenshots of every step land in ARTIFACTS_DIR. QPV_WINE_STEPS may name a
+# file of steps that a test built on this one sources: before_viewer, once the
+# prefix is ready, may set `viewer` to another program (the installer's test
+# installs VIEWER_EXE, the installer, and runs the program it installed);
+# after_viewer runs once the viewer has ended.
 set -euo pipefail
 source "$(dirname "$0")/desktop_lib.sh"
 
@@ -15,6 +19,14 @@ source "$(dirname "$0")/desktop_lib.sh"
 viewer=$(realpath "$1")
 [[ -f "$viewer" ]] || fail "$1 does not exist: build the Windows viewer first"
 require_commands wine wineboot wineserver
+# The 64-bit loader runs a 64-bit program in the process it starts. `wine`
+# does so only where Wine has no 32-bit half: with it, `wine` hands the
+# program to another process, whose windows carry another pid.
+wine_loader=/usr/lib/wine/wine64
+[[ -x "$wine_loader" ]] || wine_loader=$(command -v wine)
+before_viewer() { :; }
+after_viewer() { :; }
+[[ -z "${QPV_WINE_STEPS:-}" ]] || source "$QPV_WINE_STEPS"
 
 desktop_init wine_viewer "$3" 240
 start_xvfb
@@ -45,8 +57,10 @@ type_path_in_dialog() {
     xdotool type --delay 20 "$path"
 }
 
-wine "$viewer" >"$QPV_TMP/viewer.log" 2>&1 &
+before_viewer
+"$wine_loader" "$viewer" >"$QPV_TMP/viewer.log" 2>&1 &
 QPV_VIEWER_PID=$!
 track_pid "$QPV_VIEWER_PID"
 run_viewer_scenario
+after_viewer
 log "PASS"
