@@ -12,6 +12,7 @@ start_menu=
 # The installer is a 32-bit program, so its registry entries are in the 32-bit
 # view.
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel Picture Viewer'
+maker_key='HKLM\Software\the Quorvel Picture Viewer authors'
 
 # The classes that Windows finds file types in, as text.
 file_classes() { timeout 60 wine reg export HKCR "$(winepath -w "$1")" /y >/dev/null 2>&1; }
@@ -65,5 +66,7 @@ after_viewer() {
     [[ ! -e "$start_menu" ]] || fail "the Start-menu folder is left"
     ! timeout 60 wine reg query "$uninstall_key" /reg:32 >/dev/null 2>&1 ||
         fail "still registered for Add/Remove Programs"
+    ! timeout 60 wine reg query "$maker_key" /reg:32 >/dev/null 2>&1 ||
+        fail "the registry key $maker_key is left"
     log "uninstalled: the program's folder, shortcut and registration are gone"
 }
