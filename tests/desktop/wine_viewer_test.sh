@@ -26,6 +26,7 @@ wine_loader=/usr/lib/wine/wine64
 [[ -x "$wine_loader" ]] || wine_loader=$(command -v wine)
 before_viewer() { :; }
 after_viewer() { :; }
+# shellcheck source=/dev/null
 [[ -z "${QPV_WINE_STEPS:-}" ]] || source "$QPV_WINE_STEPS"
 
 desktop_init wine_viewer "$3" 240

@@ -79,14 +79,14 @@ expected_files=(
     /usr/bin/quorvel-render
     /usr/bin/quorvel-viewer
     /usr/share/applications/org.quorvel.PictureViewer.desktop
-    /usr/share/doc/$package/changelog.gz
-    /usr/share/doc/$package/copyright
-    /usr/share/icons/hicolor/scalable/apps/$package.svg
+    "/usr/share/doc/$package/changelog.gz"
+    "/usr/share/doc/$package/copyright"
+    "/usr/share/icons/hicolor/scalable/apps/$package.svg"
     /usr/share/man/man1/quorvel-render.1.gz
     /usr/share/man/man1/quorvel-viewer.1.gz
     /usr/share/metainfo/org.quorvel.PictureViewer.metainfo.xml
-    /usr/share/mime/packages/$package.xml
-    /usr/share/thumbnailers/$package.thumbnailer
+    "/usr/share/mime/packages/$package.xml"
+    "/usr/share/thumbnailers/$package.thumbnailer"
 )
 for size in 16 24 32 48 64 128 256; do
     expected_files+=("/usr/share/icons/hicolor/${size}x${size}/apps/$package.png")

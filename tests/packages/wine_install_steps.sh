@@ -18,7 +18,7 @@ maker_key='HKLM\Software\the Quorvel Picture Viewer authors'
 file_classes() { timeout 60 wine reg export HKCR "$(winepath -w "$1")" /y >/dev/null 2>&1; }
 
 before_viewer() {
-    local installer=$viewer files
+    local installer=$viewer files value
     install_dir="$WINEPREFIX/drive_c/Program Files/Quorvel Picture Viewer"
     start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvel Picture Viewer"
     file_classes "$QPV_TMP/classes-before.reg" || fail "cannot read the registry's file types"
@@ -42,10 +42,11 @@ before_viewer() {
     timeout 60 wine reg query "$uninstall_key" /reg:32 >"$QPV_TMP/uninstall-key.crlf" 2>&1 ||
         fail "not registered for Add/Remove Programs"
     tr -d '\r' <"$QPV_TMP/uninstall-key.crlf" >"$QPV_TMP/uninstall-key.txt"
-    grep -q "DisplayName .*Quorvel Picture Viewer\$" "$QPV_TMP/uninstall-key.txt" &&
-        grep -q "DisplayVersion .*$QPV_VERSION\$" "$QPV_TMP/uninstall-key.txt" &&
-        grep -q 'UninstallString .*Uninstall.exe' "$QPV_TMP/uninstall-key.txt" ||
-        fail "the Add/Remove Programs entry lacks name, version $QPV_VERSION or uninstaller: $(cat "$QPV_TMP/uninstall-key.txt")"
+    for value in "DisplayName .*Quorvel Picture Viewer\$" "DisplayVersion .*$QPV_VERSION\$" \
+        'UninstallString .*\\Uninstall\.exe"$'; do
+        grep -q "$value" "$QPV_TMP/uninstall-key.txt" ||
+            fail "the Add/Remove Programs entry lacks $value: $(cat "$QPV_TMP/uninstall-key.txt")"
+    done
     log "Start-menu shortcut and Add/Remove Programs entry in place"
 
     # No file type associated: on Windows .scr is the screen saver's.
