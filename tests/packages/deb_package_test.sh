@@ -23,6 +23,10 @@ fail() {
     exit 1
 }
 ((EUID == 0)) || fail "installing the package needs root"
+# One run at a time on a machine: another checkout's run installs and removes
+# the same package.
+exec 9>/run/lock/quorvel-picture-viewer-package-test.lock
+flock -w 900 9 || fail "another run of this test holds the lock for more than 900 s"
 installed() { [[ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" == "install ok installed" ]]; }
 installed && fail "$package is already installed; this test installs and removes it itself"
 
