@@ -24,12 +24,13 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Quorvel Picture Viewer")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# The Windows program is stripped when linked; stripping it again would only
-# stamp a new time in it.
 if(WIN32)
     set(CPACK_GENERATOR NSIS ZIP)
 else()
     set(CPACK_GENERATOR DEB)
+    # The programs stripped of their symbols. (The Windows program is
+    # stripped when linked; stripping it again would only stamp a new time in
+    # it, and the installer's files would differ from the ZIP's.)
     set(CPACK_STRIP_FILES ON)
 endif()
 
