@@ -14,8 +14,13 @@ start_menu=
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel Picture Viewer'
 maker_key='HKLM\Software\the Quorvel Picture Viewer authors'
 
-# The classes that Windows finds file types in, as text.
-file_classes() { timeout 60 wine reg export HKCR "$(winepath -w "$1")" /y >/dev/null 2>&1; }
+# file_classes FILE: the classes that Windows finds file types in, as text.
+file_classes() {
+    timeout 60 wine reg export HKCR "$(winepath -w "$1.utf16")" /y >/dev/null 2>&1 &&
+        iconv -f UTF-16 -t UTF-8 "$1.utf16" >"$1"
+}
+
+key_gone() { ! timeout 60 wine reg query "$1" /reg:32 >/dev/null 2>&1; }
 
 before_viewer() {
     local installer=$viewer files value
@@ -61,13 +66,15 @@ after_viewer() {
     log "uninstalling with /S"
     timeout 60 wine "$install_dir/Uninstall.exe" /S >"$QPV_TMP/uninstall.log" 2>&1 ||
         fail "the uninstaller failed: $(tail -n 5 "$QPV_TMP/uninstall.log")"
-    # The uninstaller copies itself away and goes on from there.
+    # The uninstaller copies itself away and goes on from there, in another
+    # process: wait for what it removes, in the order it removes it.
     wait_until 60 "the program's folder to go" test ! -e "$install_dir" ||
         fail "the program's folder is left: $(find "$install_dir" | head -n 10)"
-    [[ ! -e "$start_menu" ]] || fail "the Start-menu folder is left"
-    ! timeout 60 wine reg query "$uninstall_key" /reg:32 >/dev/null 2>&1 ||
+    wait_until 30 "the Add/Remove Programs entry to go" key_gone "$uninstall_key" ||
         fail "still registered for Add/Remove Programs"
-    ! timeout 60 wine reg query "$maker_key" /reg:32 >/dev/null 2>&1 ||
+    wait_until 30 "the Start-menu folder to go" test ! -e "$start_menu" ||
+        fail "the Start-menu folder is left"
+    wait_until 30 "the registry key $maker_key to go" key_gone "$maker_key" ||
         fail "the registry key $maker_key is left"
     log "uninstalled: the program's folder, shortcut and registration are gone"
 }
