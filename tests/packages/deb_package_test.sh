@@ -129,6 +129,7 @@ desktop-file-validate /usr/share/applications/org.quorvel.PictureViewer.desktop 
 entry=/usr/share/applications/org.quorvel.PictureViewer.desktop
 grep -qx 'Exec=quorvel-viewer' "$entry" || fail "the desktop entry's Exec is not the bare viewer"
 grep -qx 'Categories=Graphics;Viewer;' "$entry" || fail "the desktop entry is not in Graphics and Viewer"
+grep -qx "Icon=$package" "$entry" || fail "the desktop entry does not show the installed icon $package"
 ! grep -q '^MimeType=' "$entry" || fail "the desktop entry claims MIME types, but the viewer reads no command line"
 appstreamcli validate --no-net /usr/share/metainfo/org.quorvel.PictureViewer.metainfo.xml ||
     fail "appstreamcli rejects the metainfo file"
@@ -163,7 +164,8 @@ if /usr/bin/quorvel-render --help 2>&1 | grep -q -- --thumbnail; then
         esac
     done
     (cd "$tmp" && PATH=/usr/bin:/bin "${words[@]}") || fail "the thumbnailer's command failed: ${words[*]}"
-    [[ "$(file -b --mime-type "$tmp/thumbnail.png")" == image/png ]] || fail "the thumbnail is not a PNG"
+    [[ "$(file -b "$tmp/thumbnail.png")" == "PNG image data, "*", 8-bit/color RGB, "* ]] ||
+        fail "the thumbnail is not an 8-bit RGB PNG: $(file -b "$tmp/thumbnail.png")"
     size=$(identify -format '%w %h' "$tmp/thumbnail.png")
     read -r width height <<<"$size"
     ((width <= 128 && height <= 128)) || fail "the thumbnail is $width x $height, larger than 128 x 128"
