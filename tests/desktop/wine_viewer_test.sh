@@ -10,6 +10,11 @@
 # Screenshots of every step land in ARTIFACTS_DIR. QPV_WINE_DPI set to a
 # number (192 for a display scaled by two) sets the display's resolution in
 # the prefix before the viewer starts.
+# QPV_WINE_STEPS may name a
+# file of steps that a test built on this one sources: before_viewer, once the
+# prefix is ready, may set `viewer` to another program (the installer's test
+# installs VIEWER_EXE, the installer, and runs the program it installed);
+# after_viewer runs once the viewer has ended.
 set -euo pipefail
 source "$(dirname "$0")/desktop_lib.sh"
 
@@ -24,6 +29,10 @@ wine_loader=/usr/lib/wine/wine64
 [[ -x "$wine_loader" ]] || wine_loader=$(command -v wine)
 dpi=${QPV_WINE_DPI:-}
 [[ -z "$dpi" || "$dpi" =~ ^[1-9][0-9]*$ ]] || fail "QPV_WINE_DPI must be a number, not $dpi"
+before_viewer() { :; }
+after_viewer() { :; }
+# shellcheck source=/dev/null
+[[ -z "${QPV_WINE_STEPS:-}" ]] || source "$QPV_WINE_STEPS"
 
 desktop_init "wine_viewer${dpi:+_${dpi}dpi}" "$3" 240
 start_xvfb
@@ -60,8 +69,10 @@ type_path_in_dialog() {
     xdotool type --delay 50 "$path"
 }
 
+before_viewer
 "$wine_loader" "$viewer" >"$QPV_TMP/viewer.log" 2>&1 &
 QPV_VIEWER_PID=$!
 track_pid "$QPV_VIEWER_PID"
 run_viewer_scenario
+after_viewer
 log "PASS"
