@@ -33,6 +33,7 @@ Seeds ScreenFileSeeds() {
         {"compressed", compressed},
         {"compressed-after-header", Concat(DiskHeader(), compressed)},
         {"header-only", DiskHeader()},
+        {"long-compressed", EncodeScreenBlocks(NoisyScreenImage(), 4096)},
     };
 }
 

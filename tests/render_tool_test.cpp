@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,10 +34,11 @@ struct ToolRun {
     std::string err;
 };
 
-// Runs the render command with `arguments` and waits for it.
-ToolRun RunTool(const std::vector<std::string>& arguments) {
+// Runs the render command with `arguments` and waits for it. Its standard
+// output goes to `stdoutPath` when one is given, and is then not kept.
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& stdoutPath = "") {
     TempDir capture;
-    std::string outPath = capture.File("stdout");
+    std::string outPath = stdoutPath.empty() ? capture.File("stdout") : stdoutPath;
     std::string errPath = capture.File("stderr");
     std::vector<char*> argv{const_cast<char*>(QPV_RENDER_TOOL)};
     for (const std::string& argument : arguments)
@@ -52,7 +54,7 @@ ToolRun RunTool(const std::vector<std::string>& arguments) {
     if (spawned != 0) return ToolRun{-1, "", "cannot start " QPV_RENDER_TOOL};
     int status = 0;
     waitpid(pid, &status, 0);
-    Bytes out = ReadFileBytes(outPath);
+    Bytes out = stdoutPath.empty() ? ReadFileBytes(outPath) : Bytes{};
     Bytes err = ReadFileBytes(errPath);
     return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
                    std::string(out.begin(), out.end()), std::string(err.begin(), err.end())};
@@ -231,8 +233,6 @@ TEST(RenderToolTest, AFailureSaysWhyAndLeavesTheOutputAsItWas) {
     dir.Write("out.png", Bytes{'o', 'l', 'd'});
     fs::create_directory(dir.path() / "folder.scr");
     fs::create_directory(dir.path() / "folder.png");
-    std::string large = dir.Write("LARGE.SCR", Bytes{});
-    fs::resize_file(large, uint64_t(1) << 31);  // sparse: one byte past the largest file read
     std::string locked = dir.Write("LOCKED.SCR", MarkedScreen());
     fs::permissions(locked, fs::perms::none);
     bool privileged = geteuid() == 0;  // reads past any permission
@@ -241,8 +241,6 @@ TEST(RenderToolTest, AFailureSaysWhyAndLeavesTheOutputAsItWas) {
     std::vector<Case> cases = {
         {"MissingScreenFile", "MISSING.SCR", "out.png", "MISSING.SCR: no such file"},
         {"ScreenFileIsAFolder", "folder.scr", "out.png", "folder.scr: not a regular file"},
-        {"ScreenFileTooLarge", "LARGE.SCR", "out.png",
-         "LARGE.SCR: cannot be read: larger than 2 GiB"},
         {"OutputInMissingFolder", "PIC.SCR", "nowhere/out.png",
          "nowhere/out.png: cannot write: No such file or directory"},
         {"OutputIsAFolder", "PIC.SCR", "folder.png", "folder.png: cannot write: Is a directory"},
@@ -286,6 +284,218 @@ TEST(RenderToolTest, HelpAndWrongCommandLines) {
         EXPECT_EQ(Lines(run.err).size(), 2u) << run.err;  // the fault, then where help is
         EXPECT_FALSE(fs::exists(output));
     }
+}
+
+// The type and identity of what is at `path`, not following a link.
+std::string NodeOf(const std::string& path) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0) return "none";
+    return std::to_string(status.st_mode & S_IFMT) + ":" + std::to_string(status.st_ino);
+}
+
+TEST(RenderToolTest, AnOutputThatIsNoRegularFileIsRefusedAndLeftAsItIs) {
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", MarkedScreen());
+    struct Case {
+        const char* name;
+        std::string output;
+        std::string message;
+    };
+    std::vector<Case> cases;
+    std::string fifo = dir.File("fifo.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    cases.push_back({"NamedPipe", fifo, "not a regular file; it is left as it is"});
+    // A character device like /dev/null (1, 3), made where the test may.
+    std::string device = dir.File("mynull");
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        cases.push_back({"CharacterDevice", device, "not a regular file; it is left as it is"});
+    std::string link = dir.File("link-to-fifo.png");
+    fs::create_symlink(fifo, link);
+    cases.push_back({"LinkToANamedPipe", link, "not a regular file; it is left as it is"});
+    fs::create_directory(dir.path() / "tdir");
+    cases.push_back(
+        {"FolderWithSeparator", dir.File("tdir") + "/", "cannot write: Is a directory"});
+    cases.push_back(
+        {"MissingFolderWithSeparator", dir.File("none") + "/", "cannot write: Is a directory"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string before = NodeOf(c.output);
+        std::map<std::string, std::string> files = Snapshot(dir.path());
+        ToolRun run = RunTool({screen, c.output});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "quorvel-render: " + c.output + ": " + c.message + "\n");
+        EXPECT_EQ(NodeOf(c.output), before);
+        EXPECT_EQ(Snapshot(dir.path()), files);
+    }
+}
+
+TEST(RenderToolTest, ALinkToARegularFileIsWrittenThroughAndStays) {
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", MarkedScreen());
+    fs::create_directory(dir.path() / "pictures");
+    std::string target = dir.Write("pictures/real.png", Bytes{'o', 'l', 'd'});
+    std::string link = dir.File("link.png");
+    fs::create_symlink("pictures/real.png", link);
+    ToolRun run = RunTool({screen, link});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "pictures/real.png");
+    ExpectPicture(target, MarkedPicture(1), Colours(kBuiltInColours));
+    // A dangling link names no file to write through to.
+    std::string dangling = dir.File("dangling.png");
+    fs::create_symlink("pictures/none.png", dangling);
+    run = RunTool({screen, dangling});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "quorvel-render: " + dangling + ": cannot write: a symbolic link to no file\n");
+    EXPECT_FALSE(fs::exists(dir.File("pictures/none.png")));
+}
+
+TEST(RenderToolTest, NoOutputReplacesAnInputOfTheRun) {
+    TempDir dir;
+    std::string screen = dir.Write("c.scr", MarkedScreen());
+    std::string palette = dir.Write("c.pal", FixturePalette(0));
+    std::string other = dir.Write("d.scr", RunScreen());
+    fs::create_hard_link(palette, dir.File("hard.png"));
+    fs::create_symlink("c.pal", dir.File("soft.png"));
+    fs::create_directory(dir.path() / "out");
+    fs::create_hard_link(palette, dir.File("out/d.png"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string output;
+        std::string replaced;
+    };
+    const std::string root = dir.path().string() + "/";
+    const Case cases[] = {
+        {"PaletteFile", {screen, palette}, palette, "palette file " + palette},
+        {"PaletteFileByAnotherSpelling",
+         {screen, root + "./c.pal"},
+         root + "./c.pal",
+         "palette file " + palette},
+        {"HardLinkToThePaletteFile",
+         {screen, root + "hard.png"},
+         root + "hard.png",
+         "palette file " + palette},
+        {"LinkToThePaletteFile",
+         {screen, root + "soft.png"},
+         root + "soft.png",
+         "palette file " + palette},
+        {"PaletteFileOfAnotherInput",
+         {"--out-dir", root + "out", other, screen},
+         root + "out/d.png",
+         "palette file " + palette},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> before = Snapshot(dir.path());
+        ToolRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("quorvel-render: " + c.output + ": would replace the " + c.replaced +
+                               "\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(ReadFileBytes(palette), FixturePalette(0));
+        if (c.arguments[0] != "--out-dir") {
+            EXPECT_EQ(Snapshot(dir.path()), before);
+        }
+    }
+}
+
+TEST(RenderToolTest, AReplacedFileKeepsItsPermissionsAndOwner) {
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", MarkedScreen());
+    std::string output = dir.Write("out.png", Bytes{'o', 'l', 'd'});
+    ASSERT_EQ(chmod(output.c_str(), 0600), 0);
+    bool privileged = geteuid() == 0;
+    if (privileged) {
+        ASSERT_EQ(chown(output.c_str(), 1234, 5678), 0);
+    }
+    ToolRun run = RunTool({screen, output});
+    ASSERT_EQ(run.status, 0) << run.err;
+    struct stat status;
+    ASSERT_EQ(stat(output.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    if (privileged) {
+        EXPECT_EQ(status.st_uid, 1234u);
+        EXPECT_EQ(status.st_gid, 5678u);
+    }
+    ExpectPicture(output, MarkedPicture(1), Colours(kBuiltInColours));
+}
+
+TEST(RenderToolTest, OutputNamesUpToTheLongestAFolderTakesAreWritten) {
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", MarkedScreen());
+    for (size_t length : {249u, 250u, 255u}) {
+        std::string output = dir.File(std::string(length - 4, 'n') + ".png");
+        ToolRun run = RunTool({screen, output});
+        EXPECT_EQ(run.status, 0) << length << ": " << run.err;
+        ExpectPicture(output, MarkedPicture(1), Colours(kBuiltInColours));
+    }
+    EXPECT_EQ(Snapshot(dir.path()).size(), 4u);  // no temporary file left
+}
+
+TEST(RenderToolTest, AnUnreadablePaletteFileIsAWarningAndTheBuiltInPalette) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {"FOLDER", "not a regular file"},
+        {"FIFO", "not a regular file"},
+        {"DANGLING", "a symbolic link to no file"},
+        {"LOOP", "cannot be read: Too many levels of symbolic links"},
+    };
+    fs::create_directory(dir.path() / "FOLDER.pal");
+    ASSERT_EQ(mkfifo(dir.File("FIFO.pal").c_str(), 0600), 0);
+    fs::create_symlink("NONE.pal", dir.File("DANGLING.pal"));
+    fs::create_symlink("LOOP.pal", dir.File("LOOP.pal"));
+    if (geteuid() != 0) {  // permissions bind only others than root
+        dir.Write("LOCKED.pal", FixturePalette(0));
+        fs::permissions(dir.File("LOCKED.pal"), fs::perms::none);
+        cases.push_back({"LOCKED", "cannot be read: Permission denied"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string screen = dir.Write(std::string(c.name) + ".SCR", MarkedScreen());
+        std::string output = dir.File(std::string(c.name) + ".png");
+        ToolRun run = RunTool({screen, output});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "quorvel-render: warning: " + dir.File(std::string(c.name) + ".pal") +
+                               ": " + c.reason + "; the built-in palette is used\n");
+        ExpectPicture(output, MarkedPicture(1), Colours(kBuiltInColours));
+    }
+}
+
+TEST(RenderToolTest, EveryMessageIsOneLineThatSaysWhatIsWrong) {
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", MarkedScreen());
+    std::string strange = dir.File("two\nlines\x01.scr");
+    ToolRun run = RunTool({strange, dir.File("out.png")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quorvel-render: " + dir.File("two\\nlines\\x01.scr") + ": no such file\n");
+
+    std::string longFolder = "/" + std::string(4100, 'd');
+    run = RunTool({"--out-dir", longFolder, screen});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quorvel-render: " + longFolder + ": name too long\n");
+
+    run = RunTool({"--help"}, "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quorvel-render: standard output: No space left on device\n");
+}
+
+TEST(RenderToolTest, AScreenFileOfAnySizeOpens) {
+    TempDir dir;
+    std::string huge = dir.Write("HUGE.SCR", Bytes{});
+    std::error_code error;
+    fs::resize_file(huge, uint64_t(3) << 30, error);  // sparse: all zero, no disk space
+    if (error) GTEST_SKIP() << "cannot make a sparse file of 3 GB";
+    std::string output = dir.File("huge.png");
+    ToolRun run = RunTool({huge, output});
+    EXPECT_EQ(run.status, 0) << run.err;
+    ExpectPicture(output, Pens(kWidth * kHeight, 0), Colours(kBuiltInColours));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "picture/palette_file.h"
 #include "render/indexed_bitmap.h"
+#include "tools/output_file.h"
 #include "tools/png_file.h"
 #include "viewer/picture_state.h"
 
@@ -64,7 +65,12 @@ struct Options {
 };
 
 void Fail(const std::string& path, const std::string& reason) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), reason.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, Printable(path).c_str(), reason.c_str());
+}
+
+void Warn(const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "%s: warning: %s: %s\n", kProgram, Printable(path).c_str(),
+                 reason.c_str());
 }
 
 int UsageError(const char* message) {
@@ -107,20 +113,39 @@ int ParseArguments(int argc, char** argv, Options* options) {
     return kExitOk;
 }
 
-// Why the screen file at `path` could not be loaded. The open itself says only
-// that it failed; the file is looked at again to name the cause.
-std::string ReadFailure(const char* path) {
-    std::error_code error;
-    fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found) return "no such file";
-    if (error) return "cannot be read: " + error.message();
-    if (!fs::is_regular_file(status)) return "not a regular file";
-    std::FILE* stream = std::fopen(path, "rb");
-    if (stream == nullptr) return std::string("cannot be read: ") + std::strerror(errno);
-    std::fclose(stream);
-    uintmax_t size = fs::file_size(path, error);
-    if (!error && size > uintmax_t(INT32_MAX)) return "cannot be read: larger than 2 GiB";
-    return "cannot be read";
+// Why a file could not be read, from what the read found.
+std::string ReadFailure(const FileFacts& facts) {
+    if (facts.error == ENOENT) return "no such file";
+    if (facts.error == kNotRegularFile) return "not a regular file";
+    return std::string("cannot be read: ") + std::strerror(facts.error);
+}
+
+// Why the palette file beside `screenPath` was not used, or "" when there is
+// none or it was read. A dangling link reads as a missing file, but was meant
+// to name one.
+std::string PaletteFailure(const std::string& palettePath, const FileFacts& facts) {
+    if (facts.error == 0) return "";
+    struct stat status;
+    if (facts.error == ENOENT) {
+        if (lstat(palettePath.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return "";
+        return "a symbolic link to no file";
+    }
+    return ReadFailure(facts);
+}
+
+// The palette file's name beside `screenPath`.
+std::string PalettePath(const char* screenPath) {
+    char* path = MakePalettePath(screenPath, "pal");
+    std::string palette = path != nullptr ? path : "";
+    std::free(path);
+    return palette;
+}
+
+// Why the output folder cannot be used.
+std::string FolderFailure(int error) {
+    if (error == ENOENT || error == ENOTDIR) return "no such folder";
+    if (error == ENAMETOOLONG) return "name too long";
+    return std::strerror(error);
 }
 
 // The name of a screen file without its extension, as the palette file's name
@@ -131,22 +156,8 @@ std::string OutputName(const char* path) {
     return extension == 0 ? name : name.substr(0, name.size() - extension - 1);
 }
 
-// Whether `output` names the file `input`, which writing would replace.
-bool SameFile(const char* input, const std::string& output) {
-    std::error_code error;
-    return fs::equivalent(input, output, error);
-}
-
-// The permissions of a newly created file, under the process's mask.
-mode_t NewFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// Writes the bitmap as a PNG to a new file beside `output`, then renames it to
-// `output`, so that a failure leaves no partial file and the old one in place.
-int WritePictureFile(const IndexedBitmap* bitmap, const std::string& output, std::string* error) {
+// Writes the bitmap as a PNG in place of `target`.
+int WritePictureFile(const IndexedBitmap* bitmap, const OutputTarget& target, std::string* error) {
     const uint8_t* rows[kPictureHeight];
     for (int32_t y = 0; y < kPictureHeight; ++y) rows[y] = BitmapRow(bitmap, unsigned(y));
     const RGBQUAD* table = BitmapColours(bitmap);
@@ -154,68 +165,44 @@ int WritePictureFile(const IndexedBitmap* bitmap, const std::string& output, std
     for (int i = 0; i < kPictureColours; ++i)
         palette[i] = PngColour{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue};
     IndexedRows picture{kPictureWidth, kPictureHeight, rows, palette, kPictureColours};
-
-    std::string temporary = output + ".XXXXXX";
-    int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) {
-        *error = std::string("cannot write: ") + std::strerror(errno);
-        return 0;
-    }
-    std::FILE* stream = fdopen(descriptor, "wb");
-    if (stream == nullptr) {
-        *error = std::string("cannot write: ") + std::strerror(errno);
-        close(descriptor);
-        unlink(temporary.c_str());
-        return 0;
-    }
-    std::string reason;
-    int ok = 1;
-    if (fchmod(descriptor, NewFileMode()) != 0) {
-        ok = 0;
-        reason = std::strerror(errno);
-    }
-    if (ok && !WriteIndexedPng(stream, picture, &reason)) ok = 0;
-    if (ok && (std::fflush(stream) != 0 || fsync(descriptor) != 0)) {
-        ok = 0;
-        reason = std::strerror(errno);
-    }
-    if (std::fclose(stream) != 0 && ok) {
-        ok = 0;
-        reason = std::strerror(errno);
-    }
-    if (ok && std::rename(temporary.c_str(), output.c_str()) != 0) {
-        ok = 0;
-        reason = std::strerror(errno);
-    }
-    if (!ok) {
-        unlink(temporary.c_str());
-        *error = "cannot write: " + reason;
-    }
-    return ok;
+    return ReplaceFile(
+        target,
+        [&](std::FILE* stream, std::string* reason) {
+            return WriteIndexedPng(stream, picture, reason);
+        },
+        error);
 }
 
 // Opens `screenPath` as the viewer does, applies the mode command if one was
 // given and writes the picture to `output`. Says what failed and returns 0, or
 // returns 1.
-int RenderFile(const char* screenPath, int mode, const std::string& output) {
-    if (SameFile(screenPath, output)) {
-        Fail(output, std::string("would replace the screen file ") + screenPath);
+int RenderFile(const char* screenPath, int mode, const std::string& output,
+               const InputFiles& inputs) {
+    OutputTarget target;
+    std::string error;
+    if (!CheckOutput(output, inputs, &target, &error)) {
+        Fail(output, error);
         return 0;
     }
     OpenPicture(screenPath);
     // A failed open keeps the previous picture's bitmap; only the screen image
     // tells whether this file was loaded.
     if (gPictureState.screenImage == nullptr) {
-        Fail(screenPath, ReadFailure(screenPath));
+        Fail(screenPath, ReadFailure(gPictureState.screenFacts));
         return 0;
     }
+    // The picture is still written, in the built-in palette, as the viewer
+    // shows it; but the colours are not the ones asked for.
+    std::string palettePath = PalettePath(screenPath);
+    std::string paletteFailure = PaletteFailure(palettePath, gPictureState.paletteFacts);
+    if (!paletteFailure.empty())
+        Warn(palettePath, paletteFailure + "; the built-in palette is used");
     if (gPictureState.bitmap == nullptr) {
         Fail(screenPath, "out of memory for the picture");
         return 0;
     }
     if (mode >= 0) SetViewMode(mode);
-    std::string error;
-    if (!WritePictureFile(gPictureState.bitmap, output, &error)) {
+    if (!WritePictureFile(gPictureState.bitmap, target, &error)) {
         Fail(output, error);
         return 0;
     }
@@ -223,10 +210,14 @@ int RenderFile(const char* screenPath, int mode, const std::string& output) {
 }
 
 // --out-dir: every screen file to DIR/NAME.png, on past the ones that fail.
-int RenderToFolder(const Options& options) {
-    std::error_code error;
-    if (!fs::is_directory(options.outDir, error)) {
-        Fail(options.outDir, fs::exists(options.outDir, error) ? "not a folder" : "no such folder");
+int RenderToFolder(const Options& options, const InputFiles& inputs) {
+    struct stat folder;
+    if (stat(options.outDir, &folder) != 0) {
+        Fail(options.outDir, FolderFailure(errno));
+        return kExitFailed;
+    }
+    if (!S_ISDIR(folder.st_mode)) {
+        Fail(options.outDir, "not a folder");
         return kExitFailed;
     }
     int status = kExitOk;
@@ -242,9 +233,17 @@ int RenderToFolder(const Options& options) {
             status = kExitFailed;
             continue;
         }
-        if (!RenderFile(path, options.mode, output)) status = kExitFailed;
+        if (!RenderFile(path, options.mode, output, inputs)) status = kExitFailed;
     }
     return status;
+}
+
+// A write to standard output that failed (a full disk, a closed pipe) is a
+// failure of the run, as the text asked for was not delivered.
+int FinishOutput(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    Fail("standard output", std::strerror(errno != 0 ? errno : EIO));
+    return kExitFailed;
 }
 
 }  // namespace
@@ -255,14 +254,22 @@ int main(int argc, char** argv) {
     if (status != kExitOk) return status;
     if (options.help) {
         std::fputs(kUsage, stdout);
-        return kExitOk;
+        return FinishOutput(kExitOk);
+    }
+    // Every screen file of the run and the palette file beside it: no output
+    // may replace one of them, whatever name it is given.
+    InputFiles inputs;
+    size_t screenFiles = options.outDir != nullptr ? options.paths.size() : 1;
+    for (size_t i = 0; i < screenFiles; ++i) {
+        AddInputFile(&inputs, options.paths[i], "screen file");
+        AddInputFile(&inputs, PalettePath(options.paths[i]), "palette file");
     }
     ResetPictureState();
     if (options.outDir != nullptr)
-        status = RenderToFolder(options);
+        status = RenderToFolder(options, inputs);
     else
-        status =
-            RenderFile(options.paths[0], options.mode, options.paths[1]) ? kExitOk : kExitFailed;
+        status = RenderFile(options.paths[0], options.mode, options.paths[1], inputs) ? kExitOk
+                                                                                      : kExitFailed;
     ReleasePictureState();
-    return status;
+    return FinishOutput(status);
 }

@@ -1,5 +1,6 @@
 #include "viewer/picture_state.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "picture/screen_file.h"
@@ -40,8 +41,9 @@ void ReleasePictureData() {
 int LoadPicture(const char* path) {
     PictureState& s = gPictureState;
     ReleasePictureData();
+    s.paletteFacts = FileFacts{ENOENT, 0};
     FileBytes screen;
-    if (!ReadWholeFile(path, &screen)) return 0;
+    if (!ReadScreenFile(path, &screen, &s.screenFacts)) return 0;
     s.screenFileData = screen.data;
     s.screenFileSize = screen.size;
     s.screenImage = static_cast<uint8_t*>(std::malloc(kScreenImageSize));
@@ -51,7 +53,7 @@ int LoadPicture(const char* path) {
     // An empty screen file has no palette file worth looking for.
     if (s.screenFileSize > 0) {
         FileBytes palette;
-        s.currentPalette = LoadPalette(path, &palette);
+        s.currentPalette = LoadPalette(path, &palette, &s.paletteFacts);
         s.paletteFileData = palette.data;
         s.paletteFileSize = palette.size;
     }

@@ -9,14 +9,16 @@
 #include "render/indexed_bitmap.h"
 
 struct PictureState {
-    uint8_t* screenFileData;  // the whole screen file as read
+    uint8_t* screenFileData;  // the screen file's bytes that can change its image
     int32_t screenFileSize;
-    uint8_t* paletteFileData;  // the whole palette file as read
+    uint8_t* paletteFileData;  // the palette file's bytes that can change it
     int32_t paletteFileSize;
     uint8_t* screenImage;          // the 16,384-byte video memory
     PaletteRecord currentPalette;  // built-in, or inside paletteFileData
     int32_t mode;                  // screen mode 0, 1 or 2
     IndexedBitmap* bitmap;         // what the window paints, or none
+    FileFacts screenFacts;         // what the last load found of its screen file
+    FileFacts paletteFacts;        // and of the palette file (ENOENT: none)
 };
 
 // The one picture of the run; it owns every buffer it names.
