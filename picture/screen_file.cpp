@@ -214,6 +214,11 @@ bool IsLongCompressedBody(const uint8_t* body, int32_t length) {
     return length - at <= kRecordPadding;
 }
 
+bool DecodesAsBlocks(const uint8_t* body, int32_t length) {
+    if (length >= kScreenImageSize) return IsLongCompressedBody(body, length);
+    return StartsWithSignature(body, length);
+}
+
 void LoadScreenImage(const uint8_t* data, int32_t size, uint8_t* image) {
     std::memset(image, 0, kScreenImageSize);
     const uint8_t* body = data;
@@ -222,15 +227,11 @@ void LoadScreenImage(const uint8_t* data, int32_t size, uint8_t* image) {
         body += kDiskHeaderSize;
         length -= kDiskHeaderSize;
     }
-    if (length >= kScreenImageSize) {
-        if (IsLongCompressedBody(body, length))
-            DecodeScreenBlocks(body, length, image, kScreenImageSize);
-        else
-            std::memcpy(image, body, kScreenImageSize);  // raw: anything beyond is ignored
-    } else if (StartsWithSignature(body, length)) {
+    if (DecodesAsBlocks(body, length)) {
         DecodeScreenBlocks(body, length, image, kScreenImageSize);
     } else if (length > 0) {
-        // A short raw dump, often saved without the unseen last 48 bytes.
-        std::memcpy(image, body, size_t(length));
+        // Raw: anything beyond the image is ignored. A short raw dump is often
+        // saved without the unseen last 48 bytes.
+        std::memcpy(image, body, size_t(std::min(length, kScreenImageSize)));
     }
 }

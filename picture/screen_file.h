@@ -71,6 +71,10 @@ void DecodeScreenBlocks(const uint8_t* source, int32_t sourceLength, uint8_t* de
 // ending at the body's end or within its last 127 bytes (record padding).
 bool IsLongCompressedBody(const uint8_t* body, int32_t length);
 
+// Whether a body (the bytes after a disk header, if any) is decoded as blocks:
+// a short one that starts with "MJH", or a long one as IsLongCompressedBody.
+bool DecodesAsBlocks(const uint8_t* body, int32_t length);
+
 // Fills the 16,384-byte `image` from a screen file's bytes. Always succeeds:
 // whatever the file does not reach stays zero. A body shorter than 16,384
 // bytes is decoded as blocks; a longer one is raw, its first 16,384 bytes the

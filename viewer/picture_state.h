@@ -24,24 +24,47 @@ struct PictureState {
 // The one picture of the run; it owns every buffer it names.
 extern PictureState gPictureState;
 
+// Where a picture's files come from: the path of a screen file, whose palette
+// file lies beside it, or both files' bytes already in memory (a picture kept
+// inside another file). With `path` null, `paletteBytes` null means no palette
+// file.
+struct PictureSource {
+    const char* path;
+    const uint8_t* screenBytes;
+    int64_t screenSize;
+    const uint8_t* paletteBytes;
+    int64_t paletteSize;
+};
+
+PictureSource PathSource(const char* path);
+
+// The operations below work on the one picture of the run; those named ...Of
+// and ...From on a state of the caller's, as a tool that opens many pictures
+// at once does. A state starts as PictureState{}.
+
 // Empties the state; called once at start.
 void ResetPictureState();
 
 // Frees the file bytes and the screen image.
 void ReleasePictureData();
+void ReleasePictureDataOf(PictureState* s);
 
 // Reads a screen file, its image and its palette. Returns 1 on success.
 int LoadPicture(const char* path);
+int LoadPictureFrom(PictureState* s, const PictureSource& source);
 
 // File > Open: loads `path` and renders it into a fresh bitmap. A failed load
 // keeps the previous bitmap on screen.
 void OpenPicture(const char* path);
+void OpenPictureFrom(PictureState* s, const PictureSource& source);
 
 // View > Mode: takes `mode` while the built-in palette is in use, and renders
 // again.
 void SetViewMode(int mode);
+void SetViewModeOf(PictureState* s, int mode);
 
 // Frees the bitmap and all loaded data; called once at exit.
 void ReleasePictureState();
+void ReleasePictureStateOf(PictureState* s);
 
 #endif
