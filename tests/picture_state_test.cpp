@@ -281,4 +281,48 @@ TEST_F(PictureStateTest, ManyOpensInARowKeepOneBitmap) {
 #endif
 }
 
+// A picture whose files come as bytes (kept inside another file) opens exactly
+// as the same files on disk do, on a state of the caller's own, which the one
+// picture of the run does not see.
+TEST_F(PictureStateTest, BytesInMemoryOpenAsTheSameFilesOnDisk) {
+    struct Case {
+        const char* name;
+        Bytes screen;
+        bool withPalette;
+        Bytes palette;
+    };
+    const Case cases[] = {
+        {"RawWithPaletteFile", MarkedScreen(), true,
+         Concat(DiskHeader("PIC     PAL"), FixturePalette(0))},
+        {"CompressedWithoutPaletteFile", RunScreen(), false, {}},
+        {"EmptyScreenFileLooksForNoPalette", {}, true, FixturePalette(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string screen = dir.Write("PIC.SCR", c.screen);
+        if (c.withPalette) dir.Write("PIC.pal", c.palette);
+        PictureState fromDisk{};
+        OpenPictureFrom(&fromDisk, PathSource(screen.c_str()));
+        PictureState fromBytes{};
+        OpenPictureFrom(
+            &fromBytes,
+            PictureSource{nullptr, c.screen.data(), int64_t(c.screen.size()),
+                          c.withPalette ? c.palette.data() : nullptr, int64_t(c.palette.size())});
+        ASSERT_NE(fromDisk.bitmap, nullptr);
+        ASSERT_NE(fromBytes.bitmap, nullptr);
+        EXPECT_EQ(fromBytes.mode, fromDisk.mode);
+        EXPECT_EQ(fromBytes.screenFacts.size, int64_t(c.screen.size()));
+        EXPECT_EQ(IsBuiltInPalette(fromBytes.currentPalette),
+                  IsBuiltInPalette(fromDisk.currentPalette));
+        EXPECT_EQ(std::memcmp(fromBytes.bitmap->bits, fromDisk.bitmap->bits, 640 * 200), 0);
+        EXPECT_EQ(std::memcmp(BitmapColours(fromBytes.bitmap), BitmapColours(fromDisk.bitmap),
+                              16 * sizeof(RGBQUAD)),
+                  0);
+        EXPECT_EQ(gPictureState.bitmap, nullptr);
+        ReleasePictureStateOf(&fromDisk);
+        ReleasePictureStateOf(&fromBytes);
+    }
+}
+
 }  // namespace

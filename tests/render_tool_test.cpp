@@ -2,20 +2,26 @@
 // files are read back and compared pixel by pixel and colour by colour.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/picture_fixtures.h"
+#include "tests/screen_samples.h"
 #include "tests/test_files.h"
 #include "tools/png_file.h"
 
@@ -496,6 +502,354 @@ TEST(RenderToolTest, AScreenFileOfAnySizeOpens) {
     ToolRun run = RunTool({huge, output});
     EXPECT_EQ(run.status, 0) << run.err;
     ExpectPicture(output, Pens(kWidth * kHeight, 0), Colours(kBuiltInColours));
+}
+
+// A picture of noise in every pen, so that any wrong sample shows.
+Bytes NoiseScreen(unsigned seed) {
+    Bytes screen(16384);
+    std::mt19937 random(seed);
+    for (uint8_t& byte : screen) byte = uint8_t(random());
+    return screen;
+}
+
+// Renders `screen` in mode 0 at its own size to `output` and reads it back.
+template <typename Png>
+bool RenderNative(const std::string& screen, const std::string& output, Png* png,
+                  int (*read)(const char*, Png*, std::string*), std::string* error) {
+    ToolRun run = RunTool({"--mode", "0", screen, output});
+    *error = run.err;
+    return run.status == 0 && read(output.c_str(), png, error) == 1;
+}
+
+TEST(RenderToolTest, NativeOutputSaysItsPixelsAreTwiceAsTallAsWide) {
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", MarkedScreen());
+    ToolRun run = RunTool({screen, dir.File("out.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    IndexedPng png;
+    std::string error;
+    ASSERT_EQ(ReadIndexedPng(dir.File("out.png").c_str(), &png, &error), 1) << error;
+    EXPECT_EQ(png.bitDepth, 4);
+    ASSERT_NE(png.density.y, 0u);
+    EXPECT_EQ(png.density.x, 2 * png.density.y);
+}
+
+TEST(RenderToolTest, SizeStretchesByTheWindowsMapping) {
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", NoiseScreen(3));
+    IndexedPng native;
+    std::string error;
+    ASSERT_TRUE(RenderNative(screen, dir.File("native.png"), &native, ReadIndexedPng, &error));
+    const std::pair<uint32_t, uint32_t> sizes[] = {{640, 400}, {1, 1}, {333, 777}, {1280, 401}};
+    for (auto [width, height] : sizes) {
+        std::string name = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(name);
+        std::string output = dir.File(name + ".png");
+        ToolRun run = RunTool({"--mode", "0", "--size", name, screen, output});
+        ASSERT_EQ(run.status, 0) << run.err;
+        IndexedPng png;
+        ASSERT_EQ(ReadIndexedPng(output.c_str(), &png, &error), 1) << error;
+        ASSERT_EQ(png.width, width);
+        ASSERT_EQ(png.height, height);
+        ASSERT_EQ(png.palette.size(), native.palette.size());
+        for (size_t i = 0; i < png.palette.size(); ++i) {
+            EXPECT_EQ(png.palette[i].red, native.palette[i].red);
+            EXPECT_EQ(png.palette[i].green, native.palette[i].green);
+            EXPECT_EQ(png.palette[i].blue, native.palette[i].blue);
+        }
+        EXPECT_EQ(png.density.x, png.density.y);  // square pixels
+        EXPECT_NE(png.density.x, 0u);
+        size_t differences = 0;
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                // Nearest sample at the pixel's centre, as the window shows it.
+                uint32_t sx = uint32_t((2 * uint64_t(x) + 1) * kWidth / (2 * uint64_t(width)));
+                uint32_t sy = uint32_t((2 * uint64_t(y) + 1) * kHeight / (2 * uint64_t(height)));
+                if (png.At(x, y) != native.At(sx, sy) && ++differences <= 5)
+                    ADD_FAILURE() << "(" << x << ", " << y << ") is not (" << sx << ", " << sy
+                                  << ")";
+            }
+        }
+        if (width == 640 && height == 400) {
+            for (uint32_t y = 0; y < 400; ++y)
+                for (uint32_t x = 0; x < 640; x += 7)
+                    ASSERT_EQ(png.At(x, y), native.At(x, y / 2)) << "line doubled at " << y;
+        }
+    }
+}
+
+TEST(RenderToolTest, ThumbnailIsTheAreaAverageInTheCpcsShape) {
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", NoiseScreen(5));
+    RgbPng native;
+    std::string error;
+    ASSERT_TRUE(RenderNative(screen, dir.File("native.png"), &native, ReadRgbPng, &error));
+    const std::pair<uint32_t, uint32_t> sizes[] = {{128, 80}, {16, 10}, {256, 160}, {100, 63}};
+    for (auto [side, height] : sizes) {
+        SCOPED_TRACE(side);
+        std::string output = dir.File("thumb" + std::to_string(side) + ".png");
+        ToolRun run = RunTool({"--mode", "0", "--thumbnail", std::to_string(side), screen, output});
+        ASSERT_EQ(run.status, 0) << run.err;
+        RgbPng png;
+        ASSERT_EQ(ReadRgbPng(output.c_str(), &png, &error), 1) << error;
+        EXPECT_EQ(png.colourType, 2);  // 8-bit RGB
+        ASSERT_EQ(png.width, side);
+        ASSERT_EQ(png.height, height);
+        EXPECT_EQ(png.density.x, png.density.y);
+        // The average over the area of the 640 x 400 shape the pixel covers.
+        double cellWidth = 640.0 / side, cellHeight = 400.0 / height;
+        size_t differences = 0;
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < side; ++x) {
+                double sum[3] = {0, 0, 0};
+                double top = y * cellHeight, left = x * cellWidth;
+                for (uint32_t sy = uint32_t(top); sy < 400 && sy < top + cellHeight; ++sy) {
+                    double h = std::min(top + cellHeight, sy + 1.0) - std::max(top, double(sy));
+                    for (uint32_t sx = uint32_t(left); sx < 640 && sx < left + cellWidth; ++sx) {
+                        double w =
+                            std::min(left + cellWidth, sx + 1.0) - std::max(left, double(sx));
+                        const uint8_t* p = &native.pixels[(size_t(sy / 2) * 640 + sx) * 3];
+                        for (int c = 0; c < 3; ++c) sum[c] += w * h * p[c];
+                    }
+                }
+                for (int c = 0; c < 3; ++c) {
+                    double expected = sum[c] / (cellWidth * cellHeight);
+                    int got = png.pixels[(size_t(y) * side + x) * 3 + size_t(c)];
+                    if (std::abs(got - expected) > 0.5 + 1e-6 && ++differences <= 5)
+                        ADD_FAILURE()
+                            << "(" << x << ", " << y << ") is " << got << ", not " << expected;
+                }
+            }
+        }
+    }
+}
+
+// A tree of screen files: mixed cases of the extension, other files, a link to
+// a folder that would loop, a name that is not UTF-8, palette files beside some.
+struct ScreenTree {
+    ScreenTree() {
+        fs::create_directories(dir.path() / "in/sub/deeper");
+        dir.Write("in/A.SCR", MarkedScreen());
+        dir.Write("in/A.pal", FixturePalette(0));
+        dir.Write("in/b.scr", NoiseScreen(1));
+        dir.Write("in/sub/C.Scr", RunScreen());
+        dir.Write("in/sub/C.pal", Concat(DiskHeader("C       PAL"), FixturePalette(2)));
+        dir.Write("in/sub/deeper/d.scr", NoiseScreen(2));
+        dir.Write("in/sub/notes.txt", Bytes{'h', 'i'});
+        dir.Write("in/sub/scr", NoiseScreen(3));  // no extension
+        dir.Write("in/\xff\xfe.scr", NoiseScreen(4));
+        for (int i = 0; i < 8; ++i)
+            dir.Write("in/many" + std::to_string(i) + ".scr", NoiseScreen(9));
+        fs::create_directory_symlink("..", dir.path() / "in/sub/up");
+    }
+    TempDir dir;
+};
+
+const std::vector<std::string> kTreeOutputs = {
+    "A.png",       "b.png",     "many0.png", "many1.png", "many2.png", "many3.png",
+    "many4.png",   "many5.png", "many6.png", "many7.png", "sub/C.png", "sub/deeper/d.png",
+    "\xff\xfe.png"};
+
+TEST(RenderToolTest, RecursiveFindsEveryScreenFileAndJobsChangeNothing) {
+    ScreenTree tree;
+    std::map<std::string, std::string> firstRun;
+    std::string firstErrors;
+    for (const char* jobs : {"1", "4", "16"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        std::string out = tree.dir.File(std::string("out") + jobs);
+        fs::create_directory(out);
+        ToolRun run = RunTool({"-r", "--jobs", jobs, "--out-dir", out, tree.dir.File("in")});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");  // not a terminal: no progress line
+        EXPECT_EQ(run.out, "13 written, 0 failed\n");
+        std::map<std::string, std::string> written = Snapshot(out);
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : written) names.push_back(name);
+        EXPECT_EQ(names, kTreeOutputs);
+        if (firstRun.empty()) {
+            firstRun = written;
+        } else {
+            EXPECT_TRUE(written == firstRun);
+        }
+    }
+    // Each picture is the one its single render gives, palette and all.
+    std::string single = tree.dir.File("single.png");
+    ASSERT_EQ(RunTool({tree.dir.File("in/sub/C.Scr"), single}).status, 0);
+    Bytes expected = ReadFileBytes(single);
+    EXPECT_EQ(firstRun["sub/C.png"], std::string(expected.begin(), expected.end()));
+}
+
+TEST(RenderToolTest, CollectionFailuresAreTheSameWhateverTheJobs) {
+    ScreenTree tree;
+    // The second input's outputs are the first's: each is an error for it.
+    fs::create_directory(tree.dir.path() / "copy");
+    tree.dir.Write("copy/A.scr", NoiseScreen(8));
+    // A dangling link is no regular file, so no screen file.
+    fs::create_symlink("nowhere.scr", tree.dir.path() / "in/dangling.scr");
+    std::string results;
+    for (const char* jobs : {"1", "3", "12"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        std::string out = tree.dir.File(std::string("out") + jobs);
+        fs::create_directory(out);
+        // A file where a folder must be: the files below it fail, only them.
+        Bytes blocker = {'x'};
+        tree.dir.Write(std::string("out") + jobs + "/sub", blocker);
+        ToolRun run = RunTool({"--recursive", "-j", jobs, "--out-dir", out, tree.dir.File("in"),
+                               tree.dir.File("copy")});
+        EXPECT_EQ(run.status, 1);
+        std::vector<std::string> errors = Lines(run.err);
+        for (std::string& line : errors) {
+            for (size_t at; (at = line.find(out)) != std::string::npos;)
+                line.replace(at, out.size(), "OUT");
+        }
+        std::string summary = run.out;
+        std::ostringstream all;
+        for (const std::string& line : errors) all << line << "\n";
+        all << summary;
+        if (results.empty()) {
+            results = all.str();
+            EXPECT_EQ(summary, "11 written, 3 failed\n");
+            EXPECT_EQ(errors.size(), 3u) << run.err;
+            EXPECT_NE(results.find("copy/A.scr: same output name as"), std::string::npos);
+            EXPECT_NE(
+                results.find("OUT/sub/C.png: cannot create the folder OUT/sub: Not a directory"),
+                std::string::npos)
+                << results;
+            EXPECT_NE(results.find("OUT/sub/deeper/d.png: cannot create the folder OUT/sub"),
+                      std::string::npos)
+                << results;
+        } else {
+            EXPECT_EQ(all.str(), results);
+        }
+        EXPECT_EQ(ReadFileBytes(out + "/sub"), blocker);
+    }
+}
+
+TEST(RenderToolTest, AnUnreadableFolderIsReportedAndSkipped) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+    ScreenTree tree;
+    fs::permissions(tree.dir.path() / "in/sub/deeper", fs::perms::none);
+    std::string out = tree.dir.File("out");
+    fs::create_directory(out);
+    ToolRun run = RunTool({"-r", "--out-dir", out, tree.dir.File("in")});
+    fs::permissions(tree.dir.path() / "in/sub/deeper", fs::perms::owner_all);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quorvel-render: " + tree.dir.File("in/sub/deeper") +
+                           ": cannot be read: Permission denied\n");
+    EXPECT_EQ(Snapshot(out).size(), kTreeOutputs.size() - 1);
+}
+
+TEST(RenderToolTest, InfoTellsWhatEachFileIs) {
+    TempDir dir;
+    dir.Write("raw.scr", Concat(DiskHeader(), MarkedScreen()));
+    dir.Write("raw.pal", Concat(DiskHeader("RAW     PAL"), FixturePalette(0)));
+    dir.Write("small.scr", RunScreen());
+    dir.Write("noisy.scr", Concat(DiskHeader(), EncodeScreenBlocks(NoiseScreen(6), 4096)));
+    dir.Write("noisy.pal", FixturePalette(2));
+    dir.Write("locked.scr", MarkedScreen());
+    fs::create_directory(dir.path() / "locked.pal");
+    dir.Write("\xff.scr", MarkedScreen());
+    ToolRun run =
+        RunTool({"--info", dir.File("raw.scr"), dir.File("small.scr"), dir.File("noisy.scr"),
+                 dir.File("locked.scr"), dir.File("gone.scr"), dir.File("\xff.scr")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 6u) << run.out;
+    using Json = nlohmann::json;
+    Json raw = Json::parse(lines[0]);
+    EXPECT_EQ(raw, Json::parse(R"({"file": ")" + dir.File("raw.scr") +
+                               R"(", "size": 16512, "header": true, "body": "raw", "palette": ")" +
+                               dir.File("raw.pal") + R"(", "mode": 0})"));
+    Json small = Json::parse(lines[1]);
+    EXPECT_EQ(small["size"], 8);
+    EXPECT_EQ(small["header"], false);
+    EXPECT_EQ(small["body"], "compressed");
+    EXPECT_TRUE(small["palette"].is_null());
+    EXPECT_EQ(small["mode"], 1);
+    Json noisy = Json::parse(lines[2]);
+    EXPECT_EQ(noisy["body"], "compressed");
+    EXPECT_EQ(noisy["header"], true);
+    EXPECT_EQ(noisy["mode"], 2);
+    EXPECT_GT(noisy["size"].get<int64_t>(), 16384 + 128);
+    Json locked = Json::parse(lines[3]);
+    EXPECT_TRUE(locked["palette"].is_null());
+    EXPECT_EQ(locked["palette_error"], "not a regular file");
+    EXPECT_EQ(locked["mode"], 1);
+    EXPECT_EQ(Json::parse(lines[4]), Json::parse(R"({"file": ")" + dir.File("gone.scr") +
+                                                 R"(", "error": "no such file"})"));
+    // The byte 0xFF of the name, escaped as U+DCFF.
+    EXPECT_NE(lines[5].find("\\udcff.scr\""), std::string::npos) << lines[5];
+    EXPECT_EQ(Lines(RunTool({"--info", "-r", dir.path().string()}).out).size(), 5u);
+}
+
+TEST(RenderToolTest, ProgressOnATerminalAndASummaryAtTheEnd) {
+    ScreenTree tree;
+    std::string out = tree.dir.File("out");
+    fs::create_directory(out);
+    int master = -1;
+    int terminal = -1;
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    std::vector<char*> argv{const_cast<char*>(QPV_RENDER_TOOL), const_cast<char*>("-r"),
+                            const_cast<char*>("--out-dir"), out.data()};
+    std::string in = tree.dir.File("in");
+    argv.push_back(in.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, terminal, 2);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, QPV_RENDER_TOOL, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(terminal);
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(n));
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(shown.find("13/13 files, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" files/s, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" left"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;  // one line, redrawn
+}
+
+TEST(RenderToolTest, VersionAndCollectionUsageMistakes) {
+    ToolRun version = RunTool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quorvel-render " QPV_VERSION "\n");
+
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", MarkedScreen());
+    std::string output = dir.File("out.png");
+    std::string folder = dir.path().string();
+    const std::vector<std::string> wrong[] = {
+        {"--size", "0x10", screen, output},
+        {"--size", "16385x1", screen, output},
+        {"--size", "10x", screen, output},
+        {"--size", "10", screen, output},
+        {"--size", "-5x5", screen, output},
+        {"--thumbnail", "15", screen, output},
+        {"--thumbnail", "1025", screen, output},
+        {"--size", "10x10", "--thumbnail", "64", screen, output},
+        {"--jobs", "0", "--out-dir", folder, screen},
+        {"-j", "many", "--out-dir", folder, screen},
+        {"--recursive", screen, output},
+        {"--info", "--mode", "1", screen},
+        {"--info", "--out-dir", folder, screen},
+        {"--info"},
+    };
+    for (const std::vector<std::string>& arguments : wrong) {
+        std::string shown;
+        for (const std::string& argument : arguments) shown += argument + " ";
+        SCOPED_TRACE(shown);
+        ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(Lines(run.err).size(), 2u) << run.err;
+        EXPECT_FALSE(fs::exists(output));
+    }
 }
 
 }  // namespace

@@ -441,8 +441,14 @@ int CreateFolders(const std::string& outDir, const std::string& relative, std::s
     for (size_t slash = relative.find('/'); slash != std::string::npos;
          slash = relative.find('/', slash + 1)) {
         std::string folder = outDir + "/" + relative.substr(0, slash);
-        if (mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) continue;
-        *error = "cannot create the folder " + Printable(folder) + ": " + std::strerror(errno);
+        if (mkdir(folder.c_str(), 0777) == 0) continue;
+        int reason = errno;
+        struct stat status;
+        if (reason == EEXIST) {
+            if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
+            reason = ENOTDIR;
+        }
+        *error = "cannot create the folder " + Printable(folder) + ": " + std::strerror(reason);
         return 0;
     }
     return 1;
