@@ -101,7 +101,10 @@ int ReplaceFile(const OutputTarget& target,
         reason = std::strerror(errno);
     }
     if (ok && !write(stream, &reason)) ok = 0;
-    if (ok && (std::fflush(stream) != 0 || fsync(descriptor) != 0)) {
+    // A file that replaces another is on the disk before it takes the other's
+    // name, so that a crash leaves the old file or the new one, never an empty
+    // one. A new file replaces nothing, and is not waited for.
+    if (ok && (std::fflush(stream) != 0 || (target.exists && fsync(descriptor) != 0))) {
         ok = 0;
         reason = std::strerror(errno);
     }

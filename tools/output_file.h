@@ -41,7 +41,8 @@ int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarge
 
 // Writes through `write` to a new file beside `target.path`, then renames it into
 // place, so a failure leaves no partial file and the old one as it was. The new
-// file has the old one's permission bits (and, as root, its owner and group).
+// file has the old one's permission bits (and, as root, its owner and group),
+// and is flushed to the disk before it replaces the old one.
 // `write` returns 1, or 0 with the reason in its string.
 int ReplaceFile(const OutputTarget& target,
                 const std::function<int(std::FILE*, std::string*)>& write, std::string* error);
