@@ -725,18 +725,73 @@ TEST(RenderToolTest, CollectionFailuresAreTheSameWhateverTheJobs) {
     }
 }
 
+// Folders below `base` (opened as `dirfd`), each of `length` characters,
+// `count` deep; returns the path of the deepest below `base`.
+std::string MakeDeepFolders(int dirfd, size_t length, int count) {
+    std::string path;
+    int current = dup(dirfd);
+    for (int i = 0; i < count; ++i) {
+        std::string name(length, char('a' + i % 26));
+        mkdirat(current, name.c_str(), 0700);
+        int next = openat(current, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(current);
+        current = next;
+        path += "/" + name;
+    }
+    if (current >= 0) close(current);
+    return path;
+}
+
+// Removes what MakeDeepFolders made, deepest first: the paths are too long to
+// be removed by name.
+void RemoveDeepFolders(int dirfd, size_t length, int count) {
+    std::vector<int> folders{dup(dirfd)};
+    for (int i = 0; i + 1 < count; ++i) {
+        std::string name(length, char('a' + i % 26));
+        folders.push_back(openat(folders.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+    }
+    for (int i = count - 1; i >= 0; --i) {
+        std::string name(length, char('a' + i % 26));
+        unlinkat(folders[size_t(i)], name.c_str(), AT_REMOVEDIR);
+        close(folders[size_t(i)]);
+    }
+}
+
+// A folder the search cannot open is reported and skipped. Without a
+// permission that binds (root reads every folder), a folder whose path is
+// longer than the system takes stands for one.
 TEST(RenderToolTest, AnUnreadableFolderIsReportedAndSkipped) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
     ScreenTree tree;
-    fs::permissions(tree.dir.path() / "in/sub/deeper", fs::perms::none);
+    std::string unreadable;
+    std::string reason;
+    if (geteuid() != 0) {
+        unreadable = tree.dir.File("in/sub/deeper");
+        fs::permissions(unreadable, fs::perms::none);
+        reason = "Permission denied";
+    } else {
+        int base = open(tree.dir.File("in/sub").c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(base, 0);
+        unreadable = tree.dir.File("in/sub") + MakeDeepFolders(base, 200, 21);
+        close(base);
+        reason = "File name too long";
+    }
     std::string out = tree.dir.File("out");
     fs::create_directory(out);
     ToolRun run = RunTool({"-r", "--out-dir", out, tree.dir.File("in")});
-    fs::permissions(tree.dir.path() / "in/sub/deeper", fs::perms::owner_all);
+    if (geteuid() != 0) {
+        fs::permissions(unreadable, fs::perms::owner_all);
+    } else {
+        int base = open(tree.dir.File("in/sub").c_str(), O_RDONLY | O_DIRECTORY);
+        RemoveDeepFolders(base, 200, 21);
+        close(base);
+    }
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "quorvel-render: " + tree.dir.File("in/sub/deeper") +
-                           ": cannot be read: Permission denied\n");
-    EXPECT_EQ(Snapshot(out).size(), kTreeOutputs.size() - 1);
+    std::vector<std::string> errors = Lines(run.err);
+    ASSERT_EQ(errors.size(), 1u) << run.err;
+    EXPECT_EQ(errors[0].rfind("quorvel-render: " + tree.dir.File("in/sub/"), 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(": cannot be read: " + reason), std::string::npos) << errors[0];
+    size_t expected = kTreeOutputs.size() - (geteuid() != 0 ? 1 : 0);
+    EXPECT_EQ(Snapshot(out).size(), expected);
 }
 
 TEST(RenderToolTest, InfoTellsWhatEachFileIs) {

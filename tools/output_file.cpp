@@ -21,12 +21,18 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The permissions of a newly created file, under the process's mask.
-mode_t NewFileMode() {
+// The process's file mode mask. Reading it means setting it, so it is read
+// once, before any thread of the run creates a file or folder.
+mode_t ReadMask() {
     mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    return mask;
 }
+
+const mode_t kMask = ReadMask();
+
+// The permissions of a newly created file, under the process's mask.
+mode_t NewFileMode() { return 0666 & ~kMask; }
 
 std::string CannotWrite(int error) { return std::string("cannot write: ") + std::strerror(error); }
 

@@ -54,7 +54,13 @@ void SearchFolder(const fs::path& folder, const std::string& shown, const std::s
         std::string entryRelative = relative.empty() ? name : relative + "/" + name;
         // A link to a folder is not followed, so the search cannot loop.
         fs::file_status own = entry.symlink_status(error);
-        if (!error && fs::is_directory(own)) {
+        if (error) {
+            // A file that went since the folder was read is no longer there.
+            if (error != std::errc::no_such_file_or_directory)
+                fail(entryShown, "cannot be read: " + error.message());
+            continue;
+        }
+        if (fs::is_directory(own)) {
             SearchFolder(entry.path(), entryShown, entryRelative, inputs, fail);
             continue;
         }
