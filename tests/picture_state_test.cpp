@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,21 @@ TEST_F(PictureStateTest, BytesInMemoryOpenAsTheSameFilesOnDisk) {
         ReleasePictureStateOf(&fromDisk);
         ReleasePictureStateOf(&fromBytes);
     }
+}
+
+// A huge file chosen by mistake costs what a small one does: only the bytes
+// that can change the picture are kept, whatever the file's size.
+TEST_F(PictureStateTest, AHugeFileKeepsOnlyTheBytesThatCanMatter) {
+    TempDir dir;
+    std::string screen = dir.Write("HUGE.SCR", MarkedScreen());
+    std::error_code error;
+    std::filesystem::resize_file(screen, uint64_t(3) << 30, error);  // sparse
+    if (error) GTEST_SKIP() << "cannot make a sparse file of 3 GB";
+    OpenPicture(screen.c_str());
+    ASSERT_NE(gPictureState.bitmap, nullptr);
+    EXPECT_EQ(gPictureState.screenFileSize, kScreenFileReadLimit);
+    EXPECT_EQ(gPictureState.screenFacts.size, int64_t(3) << 30);
+    EXPECT_EQ(std::memcmp(gPictureState.screenImage, MarkedScreen().data(), 16384), 0);
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarge
     if (S_ISDIR(status.st_mode)) return *error = CannotWrite(EISDIR), 0;
     if (!S_ISREG(status.st_mode)) return *error = "not a regular file; it is left as it is", 0;
     auto input = inputs.files.find(std::make_pair(status.st_dev, status.st_ino));
-    if (input != inputs.files.end()) return *error = "would replace the " + input->second, 0;
+    if (input != inputs.files.end())
+        return *error = "would replace the " + Printable(input->second), 0;
     target->exists = true;
     target->mode = status.st_mode & 07777;
     target->owner = status.st_uid;
