@@ -87,25 +87,29 @@ int RunTool(const std::vector<std::string>& options, const std::string& out) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The whole tool, writing all 2,000 pictures into a fresh folder each time.
-void BM_Tool(benchmark::State& state, std::vector<std::string> options, int jobs) {
+// The whole tool, writing all 2,000 pictures into a fresh folder each time, or
+// with `replace` over the pictures of a run before, each of which is then on
+// the disk before it replaces the old one.
+void BM_Tool(benchmark::State& state, std::vector<std::string> options, int jobs, bool replace) {
     const Collection& files = Files();
     options.insert(options.end(), {"--jobs", std::to_string(jobs)});
-    int run = 0;
+    std::string out = files.dir.File("out");
+    fs::remove_all(out);
+    fs::create_directory(out);
+    if (replace && RunTool(options, out) != 0) state.SkipWithError("the render command failed");
     for (auto _ : state) {
-        state.PauseTiming();
-        std::string out = files.dir.File("out" + std::to_string(run++));
-        fs::remove_all(out);
-        fs::create_directory(out);
-        state.ResumeTiming();
+        if (!replace) {
+            state.PauseTiming();
+            fs::remove_all(out);
+            fs::create_directory(out);
+            state.ResumeTiming();
+        }
         if (RunTool(options, out) != 0) {
             state.SkipWithError("the render command failed");
             break;
         }
-        state.PauseTiming();
-        fs::remove_all(out);
-        state.ResumeTiming();
     }
+    fs::remove_all(out);
     state.SetItemsProcessed(state.iterations() * kFiles);
     state.SetLabel(std::to_string(jobs) + " jobs of " + std::to_string(Cores()) + " cores");
 }
@@ -178,17 +182,23 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_Floor", BM_Floor)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    benchmark::RegisterBenchmark("BM_Tool/native/jobs:1", BM_Tool, std::vector<std::string>{}, 1)
+    benchmark::RegisterBenchmark("BM_Tool/native/jobs:1", BM_Tool, std::vector<std::string>{}, 1,
+                                 false)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3)
         ->UseRealTime();
     benchmark::RegisterBenchmark("BM_Tool/native/jobs:cores", BM_Tool, std::vector<std::string>{},
-                                 cores)
+                                 cores, false)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3)
         ->UseRealTime();
     benchmark::RegisterBenchmark("BM_Tool/thumbnail256/jobs:1", BM_Tool,
-                                 std::vector<std::string>{"--thumbnail", "256"}, 1)
+                                 std::vector<std::string>{"--thumbnail", "256"}, 1, false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Tool/native-replacing/jobs:1", BM_Tool,
+                                 std::vector<std::string>{}, 1, true)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3)
         ->UseRealTime();
@@ -198,6 +208,7 @@ int main(int argc, char** argv) {
     double serial = gPerFile["BM_Tool/native/jobs:1/iterations:3/real_time"];
     double parallel = gPerFile["BM_Tool/native/jobs:cores/iterations:3/real_time"];
     double thumbnail = gPerFile["BM_Tool/thumbnail256/jobs:1/iterations:3/real_time"];
+    double replacing = gPerFile["BM_Tool/native-replacing/jobs:1/iterations:3/real_time"];
     if (floor > 0 && serial > 0 && parallel > 0 && thumbnail > 0) {
         std::printf(
             "\nPer file: floor %.1f us, tool %.1f us (jobs 1), %.1f us (jobs %d), "
@@ -207,6 +218,9 @@ int main(int argc, char** argv) {
         std::printf("jobs %d / jobs 1 rate: %.2f = %.2f x cores (aim 0.7 or more)\n", cores,
                     serial / parallel, serial / parallel / cores);
         std::printf("thumbnail 256 / native: %.2f\n", thumbnail / serial);
+        if (replacing > 0)
+            std::printf("replacing earlier pictures / writing new ones: %.2f\n",
+                        replacing / serial);
     }
     benchmark::Shutdown();
     return 0;
