@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "picture/palette_file.h"
 #include "picture/screen_file.h"
 #include "tests/picture_fixtures.h"
 #include "tests/screen_samples.h"
@@ -37,14 +39,14 @@ struct OpenFiles {
     std::string label;
 };
 
-// Reading the two files whole, as the open does, and freeing them again.
+// Reading the two files as the open does, and freeing them again.
 void BM_ReadFiles(benchmark::State& state, ScreenKind kind) {
     OpenFiles files(kind);
     for (auto _ : state) {
         FileBytes screen;
         FileBytes palette;
-        if (!ReadWholeFile(files.screen.c_str(), &screen) ||
-            !ReadWholeFile(files.paletteFile.c_str(), &palette)) {
+        if (!ReadScreenFile(files.screen.c_str(), &screen) ||
+            !ReadFileStart(files.paletteFile.c_str(), kPaletteFileReadLimit, &palette)) {
             state.SkipWithError("cannot read the files");
             break;
         }
@@ -80,5 +82,28 @@ void BM_OpenPicture(benchmark::State& state, ScreenKind kind) {
 }
 BENCHMARK_CAPTURE(BM_OpenPicture, raw, kRaw);
 BENCHMARK_CAPTURE(BM_OpenPicture, compressed, kCompressed);
+
+// A screen file of 3 GB (sparse, all zero) chosen by mistake: only its first
+// bytes are read, so it opens at the cost of a small file.
+void BM_OpenHugeFile(benchmark::State& state) {
+    TempDir dir;
+    std::string path = dir.Write("HUGE.SCR", Bytes{});
+    std::error_code error;
+    std::filesystem::resize_file(path, uint64_t(3) << 30, error);
+    ResetPictureState();
+    OpenPicture(path.c_str());
+    if (error || gPictureState.bitmap == nullptr) {
+        state.SkipWithError("the 3 GB file did not open");
+    } else {
+        for (auto _ : state) {
+            OpenPicture(path.c_str());
+            benchmark::DoNotOptimize(gPictureState.bitmap->bits);
+            benchmark::ClobberMemory();
+        }
+    }
+    ReleasePictureState();
+    state.SetLabel("3 GiB, " + std::to_string(kScreenFileReadLimit) + " bytes read");
+}
+BENCHMARK(BM_OpenHugeFile);
 
 }  // namespace

@@ -36,6 +36,7 @@ Seeds ScreenFileSeeds() {
         {"compressed", compressed},
         {"compressed-after-header", Concat(DiskHeader(), compressed)},
         {"header-only", DiskHeader()},
+        {"long-compressed", EncodeScreenBlocks(NoisyScreenImage(), 4096)},
     };
 }
 
@@ -89,6 +90,15 @@ Seeds MenuSeeds() {
     return seeds;
 }
 
+Seeds FileNameSeeds() {
+    return {
+        {"plain", Bytes{'p', 'i', 'c', '.', 's', 'c', 'r'}},
+        {"text", Bytes{0xC3, 0xA9, 0xE2, 0x82, 0xAC, '.', 's', 'c', 'r'}},
+        {"bytes", Bytes{0xFF, 0xFE, 0x80, 0x01, '\\', '"', '\n', 0xED, 0xA0, 0x80}},
+        {"marks", Bytes{0x01, 'z', 'z', 0x01, 'f', 'f', '\\', 'u', '0', '0', '0', '1'}},
+    };
+}
+
 bool WriteSeeds(const fs::path& folder, const Seeds& seeds) {
     std::error_code error;
     fs::create_directories(folder, error);
@@ -108,7 +118,8 @@ int main(int argc, char** argv) {
     fs::path seeds(argv[1]);
     if (!WriteSeeds(seeds / "fuzz_screen_file", ScreenFileSeeds()) ||
         !WriteSeeds(seeds / "fuzz_palette_render", PaletteSeeds()) ||
-        !WriteSeeds(seeds / "fuzz_menu_resource", MenuSeeds())) {
+        !WriteSeeds(seeds / "fuzz_menu_resource", MenuSeeds()) ||
+        !WriteSeeds(seeds / "fuzz_info_json", FileNameSeeds())) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", argv[1]);
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "picture/palette_file.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,18 +71,24 @@ char* MakePalettePath(const char* path, const char* extension) {
     return result;
 }
 
-PaletteRecord LoadPalette(const char* screenPath, FileBytes* file) {
+PaletteRecord LoadPalette(const char* screenPath, FileBytes* file, FileFacts* facts) {
     file->data = nullptr;
     file->size = 0;
+    if (facts != nullptr) *facts = FileFacts{ENOMEM, 0};
     char* palettePath = MakePalettePath(screenPath, "pal");
     if (palettePath == nullptr) return BuiltInPaletteRecord();
-    int ok = ReadWholeFile(palettePath, file);
+    int ok = ReadFileStart(palettePath, kPaletteFileReadLimit, file, facts);
     std::free(palettePath);
-    if (!ok || file->size == 0) return BuiltInPaletteRecord();
-    int32_t offset = HasDiskHeader(file->data, file->size) ? kDiskHeaderSize : 0;
+    if (!ok) return BuiltInPaletteRecord();
+    return PaletteFromFile(*file);
+}
+
+PaletteRecord PaletteFromFile(FileBytes file) {
+    if (file.data == nullptr || file.size == 0) return BuiltInPaletteRecord();
+    int32_t offset = HasDiskHeader(file.data, file.size) ? kDiskHeaderSize : 0;
     // A file that is nothing but a disk header holds no record.
-    if (file->size == offset) return BuiltInPaletteRecord();
-    return PaletteRecord{file->data + offset, file->size - offset};
+    if (file.size == offset) return BuiltInPaletteRecord();
+    return PaletteRecord{file.data + offset, file.size - offset};
 }
 
 int PaletteMode(PaletteRecord record) {

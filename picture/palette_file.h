@@ -15,6 +15,15 @@ constexpr int32_t kPaletteGroupSize = 12;
 constexpr int32_t kPaletteColourOffset = 3;
 constexpr int32_t kBuiltInPaletteSize = kPaletteColourOffset + kPaletteGroups * kPaletteGroupSize;
 
+// The record bytes that the viewer reads: the mode byte and the first byte of
+// each group, the last at 3 + 12 x 16.
+constexpr int32_t kPaletteRecordBytesRead =
+    kPaletteColourOffset + (kPaletteGroups - 1) * kPaletteGroupSize + 1;
+
+// The most bytes of a palette file that can change what is shown: the disk
+// header and the record bytes read.
+constexpr int32_t kPaletteFileReadLimit = kDiskHeaderSize + kPaletteRecordBytesRead;
+
 // The record in use: the built-in one or bytes of a palette file, which may end
 // before the last colour number. No record is `bytes` null.
 struct PaletteRecord {
@@ -34,9 +43,16 @@ unsigned ExtensionLength(const char* path);
 // memory runs out. The caller frees it with std::free.
 char* MakePalettePath(const char* path, const char* extension);
 
-// Reads the palette file that belongs to `screenPath` into `file` (the caller
-// owns and keeps it) and returns the record in use.
-PaletteRecord LoadPalette(const char* screenPath, FileBytes* file);
+// Reads the bytes that matter of the palette file that belongs to `screenPath`
+// into `file` (the caller owns and keeps them) and returns the record in use.
+// A palette file that is missing or cannot be read means the built-in palette;
+// `facts`, when given, tells which (its error is ENOENT for a missing file).
+PaletteRecord LoadPalette(const char* screenPath, FileBytes* file, FileFacts* facts = nullptr);
+
+// The record in use for the palette file bytes `file`: the record after a disk
+// header, or from the first byte, or the built-in one for no bytes or a header
+// alone.
+PaletteRecord PaletteFromFile(FileBytes file);
 
 // The screen mode, 0, 1 or 2, that a record asks for; any other value is 0.
 int PaletteMode(PaletteRecord record);

@@ -1,11 +1,17 @@
 #include "picture/screen_file.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -21,30 +27,71 @@ constexpr uint8_t kRunMarker = 0x01;
 
 uint16_t ReadU16le(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
 
-bool IsRegularFile(const char* path) {
-    struct stat status;
-    return stat(path, &status) == 0 && (status.st_mode & S_IFMT) == S_IFREG;
-}
-
-// Reads the open file `stream` whole into `file`; the caller closes it.
-int ReadOpenFile(FILE* stream, FileBytes* file) {
-    long start = std::ftell(stream);
-    if (start < 0 || std::fseek(stream, 0, SEEK_END) != 0) return 0;
-    long end = std::ftell(stream);
-    if (end < 0 || end < start || end - start > INT32_MAX) return 0;
-    if (std::fseek(stream, start, SEEK_SET) != 0) return 0;
-    int32_t size = int32_t(end - start);
-    if (size == 0) return 1;
-    uint8_t* data = static_cast<uint8_t*>(std::malloc(size_t(size)));
-    if (data == nullptr) return 0;
-    if (std::fread(data, 1, size_t(size), stream) != size_t(size)) {
+// Reads the first `count` bytes of the open `stream` into `file` in one call;
+// the caller closes it. A file that ends sooner than its size said (it shrank
+// meanwhile) is a failed read.
+int ReadStart(std::FILE* stream, int64_t count, FileBytes* file, FileFacts* facts) {
+    if (count <= 0) return 1;
+    if (count > INT32_MAX) return facts->error = EFBIG, 0;
+    uint8_t* data = static_cast<uint8_t*>(std::malloc(size_t(count)));
+    if (data == nullptr) return facts->error = ENOMEM, 0;
+    if (std::fread(data, 1, size_t(count), stream) != size_t(count)) {
+        facts->error = EIO;
         std::free(data);
         return 0;
     }
     file->data = data;
-    file->size = size;
+    file->size = int32_t(count);
     return 1;
 }
+
+#ifdef _WIN32
+// Windows: the C library's open. A named pipe cannot stand in for a file path
+// there, so opening a path never waits.
+int ReadOpenFile(const char* path, int64_t limit, FileBytes* file, FileFacts* facts) {
+    std::FILE* stream = std::fopen(path, "rb");
+    if (stream == nullptr) return facts->error = errno, 0;
+    struct _stat64 status;
+    int ok = 0;
+    if (_fstat64(_fileno(stream), &status) != 0) {
+        facts->error = errno;
+    } else if ((status.st_mode & _S_IFMT) != _S_IFREG) {
+        facts->error = kNotRegularFile;
+    } else {
+        facts->size = status.st_size;
+        ok = ReadStart(stream, std::min<int64_t>(limit, status.st_size), file, facts);
+    }
+    std::fclose(stream);
+    return ok;
+}
+#else
+// Opened once, without waiting for a writer, and checked through the
+// descriptor: a path swapped for a named pipe after a check by name would
+// otherwise block the open.
+int ReadOpenFile(const char* path, int64_t limit, FileBytes* file, FileFacts* facts) {
+    int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) return facts->error = errno, 0;
+    struct stat status;
+    int ok = 0;
+    if (fstat(descriptor, &status) != 0) {
+        facts->error = errno;
+    } else if (!S_ISREG(status.st_mode)) {
+        facts->error = kNotRegularFile;
+    } else {
+        facts->size = status.st_size;
+        std::FILE* stream = fdopen(descriptor, "rb");
+        if (stream == nullptr) {
+            facts->error = errno;
+        } else {
+            ok = ReadStart(stream, std::min<int64_t>(limit, status.st_size), file, facts);
+            std::fclose(stream);  // closes the descriptor
+            return ok;
+        }
+    }
+    close(descriptor);
+    return ok;
+}
+#endif
 
 bool StartsWithSignature(const uint8_t* body, int32_t length) {
     return length >= 3 && std::memcmp(body, kSignature, 3) == 0;
@@ -52,17 +99,24 @@ bool StartsWithSignature(const uint8_t* body, int32_t length) {
 
 }  // namespace
 
-int ReadWholeFile(const char* path, FileBytes* file) {
+int ReadFileStart(const char* path, int64_t limit, FileBytes* file, FileFacts* facts) {
     file->data = nullptr;
     file->size = 0;
-    // Folders, devices and named pipes are not pictures; opening a pipe would
-    // wait for a writer.
-    if (!IsRegularFile(path)) return 0;
-    FILE* stream = std::fopen(path, "rb");
-    if (stream == nullptr) return 0;
-    int ok = ReadOpenFile(stream, file);
-    std::fclose(stream);
-    return ok;
+    FileFacts ignored;
+    if (facts == nullptr) facts = &ignored;
+    *facts = FileFacts{0, 0};
+    // Folders, devices and named pipes are not pictures.
+    return ReadOpenFile(path, limit, file, facts);
+}
+
+int ReadWholeFile(const char* path, FileBytes* file) {
+    // One byte more than a FileBytes holds: a larger file fails before any
+    // buffer is taken.
+    return ReadFileStart(path, int64_t(INT32_MAX) + 1, file);
+}
+
+int ReadScreenFile(const char* path, FileBytes* file, FileFacts* facts) {
+    return ReadFileStart(path, kScreenFileReadLimit, file, facts);
 }
 
 bool HasDiskHeader(const uint8_t* data, int32_t size) {
@@ -134,6 +188,37 @@ void DecodeScreenBlocks(const uint8_t* source, int32_t sourceLength, uint8_t* de
     }
 }
 
+bool IsLongCompressedBody(const uint8_t* body, int32_t length) {
+    int32_t at = 0;
+    int32_t filled = 0;
+    while (filled < kScreenImageSize) {
+        if (length - at < 5 || !StartsWithSignature(body + at, length - at)) return false;
+        // A block of length 0 never ends; one past the image's end overfills it.
+        int32_t owed = ReadU16le(body + at + 3);
+        if (owed == 0 || owed > kScreenImageSize - filled) return false;
+        filled += owed;
+        at += 5;
+        while (owed > 0) {
+            if (at >= length) return false;
+            if (body[at] != kRunMarker) {
+                ++at;
+                --owed;
+                continue;
+            }
+            if (length - at < 3) return false;
+            int32_t count = body[at + 1] == 0 ? 256 : body[at + 1];
+            owed -= std::min(count, owed);  // the rest of a run past the block is dropped
+            at += 3;
+        }
+    }
+    return length - at <= kRecordPadding;
+}
+
+bool DecodesAsBlocks(const uint8_t* body, int32_t length) {
+    if (length >= kScreenImageSize) return IsLongCompressedBody(body, length);
+    return StartsWithSignature(body, length);
+}
+
 void LoadScreenImage(const uint8_t* data, int32_t size, uint8_t* image) {
     std::memset(image, 0, kScreenImageSize);
     const uint8_t* body = data;
@@ -142,12 +227,11 @@ void LoadScreenImage(const uint8_t* data, int32_t size, uint8_t* image) {
         body += kDiskHeaderSize;
         length -= kDiskHeaderSize;
     }
-    if (length >= kScreenImageSize) {
-        std::memcpy(image, body, kScreenImageSize);  // raw: anything beyond is ignored
-    } else if (StartsWithSignature(body, length)) {
+    if (DecodesAsBlocks(body, length)) {
         DecodeScreenBlocks(body, length, image, kScreenImageSize);
     } else if (length > 0) {
-        // A short raw dump, often saved without the unseen last 48 bytes.
-        std::memcpy(image, body, size_t(length));
+        // Raw: anything beyond the image is ignored. A short raw dump is often
+        // saved without the unseen last 48 bytes.
+        std::memcpy(image, body, size_t(std::min(length, kScreenImageSize)));
     }
 }

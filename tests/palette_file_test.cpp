@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -109,17 +111,19 @@ TEST(LoadPalette, ChoosesTheRecordInUse) {
         if (c.writeFile) dir.Write("PIC.pal", c.contents);
         FileBytes file{nullptr, -1};
         PaletteRecord record = LoadPalette(dir.File("PIC.SCR").c_str(), &file);
+        // Only the header and the record bytes read are taken from the file.
+        int32_t read = std::min<int32_t>(int32_t(c.contents.size()), kPaletteFileReadLimit);
         if (c.expectedOffset < 0) {
             EXPECT_TRUE(IsBuiltInPalette(record)) << c.name;
             EXPECT_EQ(record.size, 207) << c.name;
             EXPECT_EQ(PaletteMode(record), 1) << c.name;
         } else {
-            ASSERT_EQ(file.size, int32_t(c.contents.size())) << c.name;
+            ASSERT_EQ(file.size, read) << c.name;
             EXPECT_EQ(record.bytes, file.data + c.expectedOffset) << c.name;
             EXPECT_EQ(record.size, file.size - c.expectedOffset) << c.name;
         }
         // The caller owns and frees whatever was read, record in use or not.
-        EXPECT_EQ(file.size, int32_t(c.contents.size())) << c.name;
+        EXPECT_EQ(file.size, read) << c.name;
         std::free(file.data);
     }
 }
@@ -144,6 +148,50 @@ TEST(LoadPalette, PaletteBesideAFileInADottedFolder) {
     EXPECT_EQ(file.size, 200);
     EXPECT_EQ(record.bytes, file.data);
     std::free(file.data);
+}
+
+// Only the header and the first 196 record bytes can change the colours or the
+// mode, so only they are read: what follows them, however long, changes
+// nothing and costs nothing.
+TEST(LoadPalette, ReadsOnlyTheBytesThatMatter) {
+    for (bool header : {false, true}) {
+        SCOPED_TRACE(header ? "after a header" : "without header");
+        Bytes record = Numbered(kPaletteRecordBytesRead);
+        Bytes start = header ? Concat(DiskHeader("PIC     PAL"), record) : record;
+        TempDir dir;
+        dir.Write("PIC.pal", Concat(start, Bytes(5000, 0x5A)));
+        FileBytes file{nullptr, -1};
+        FileFacts facts{-2, -2};
+        PaletteRecord inUse = LoadPalette(dir.File("PIC.SCR").c_str(), &file, &facts);
+        EXPECT_EQ(facts.error, 0);
+        EXPECT_EQ(facts.size, int64_t(start.size() + 5000));
+        EXPECT_EQ(file.size, kPaletteFileReadLimit);
+        ASSERT_GE(inUse.size, kPaletteRecordBytesRead);
+        EXPECT_EQ(Bytes(inUse.bytes, inUse.bytes + kPaletteRecordBytesRead), record);
+        std::free(file.data);
+    }
+}
+
+// A palette file that exists but cannot be read means the built-in palette,
+// and says why; a missing one says ENOENT.
+TEST(LoadPalette, TellsWhyThePaletteFileWasNotRead) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("FOLDER.pal"));
+    std::filesystem::create_symlink(dir.File("LOOP.pal"), dir.File("LOOP.pal"));
+    struct Case {
+        const char* screen;
+        int error;
+    };
+    const Case cases[] = {
+        {"MISSING.SCR", ENOENT}, {"FOLDER.SCR", kNotRegularFile}, {"LOOP.SCR", ELOOP}};
+    for (const Case& c : cases) {
+        FileBytes file{nullptr, -1};
+        FileFacts facts{0, -2};
+        EXPECT_TRUE(IsBuiltInPalette(LoadPalette(dir.File(c.screen).c_str(), &file, &facts)))
+            << c.screen;
+        EXPECT_EQ(facts.error, c.error) << c.screen;
+        EXPECT_EQ(file.data, nullptr) << c.screen;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,65 @@ TEST_F(PictureStateTest, ManyOpensInARowKeepOneBitmap) {
     size_t bitmapBytes = size_t(kPictureWidth) * kPictureHeight;
     EXPECT_LT(HeapInUse(), before + bitmapBytes);
 #endif
+}
+
+// A picture whose files come as bytes (kept inside another file) opens exactly
+// as the same files on disk do, on a state of the caller's own, which the one
+// picture of the run does not see.
+TEST_F(PictureStateTest, BytesInMemoryOpenAsTheSameFilesOnDisk) {
+    struct Case {
+        const char* name;
+        Bytes screen;
+        bool withPalette;
+        Bytes palette;
+    };
+    const Case cases[] = {
+        {"RawWithPaletteFile", MarkedScreen(), true,
+         Concat(DiskHeader("PIC     PAL"), FixturePalette(0))},
+        {"CompressedWithoutPaletteFile", RunScreen(), false, {}},
+        {"EmptyScreenFileLooksForNoPalette", {}, true, FixturePalette(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string screen = dir.Write("PIC.SCR", c.screen);
+        if (c.withPalette) dir.Write("PIC.pal", c.palette);
+        PictureState fromDisk{};
+        OpenPictureFrom(&fromDisk, PathSource(screen.c_str()));
+        PictureState fromBytes{};
+        OpenPictureFrom(
+            &fromBytes,
+            PictureSource{nullptr, c.screen.data(), int64_t(c.screen.size()),
+                          c.withPalette ? c.palette.data() : nullptr, int64_t(c.palette.size())});
+        ASSERT_NE(fromDisk.bitmap, nullptr);
+        ASSERT_NE(fromBytes.bitmap, nullptr);
+        EXPECT_EQ(fromBytes.mode, fromDisk.mode);
+        EXPECT_EQ(fromBytes.screenFacts.size, int64_t(c.screen.size()));
+        EXPECT_EQ(IsBuiltInPalette(fromBytes.currentPalette),
+                  IsBuiltInPalette(fromDisk.currentPalette));
+        EXPECT_EQ(std::memcmp(fromBytes.bitmap->bits, fromDisk.bitmap->bits, 640 * 200), 0);
+        EXPECT_EQ(std::memcmp(BitmapColours(fromBytes.bitmap), BitmapColours(fromDisk.bitmap),
+                              16 * sizeof(RGBQUAD)),
+                  0);
+        EXPECT_EQ(gPictureState.bitmap, nullptr);
+        ReleasePictureStateOf(&fromDisk);
+        ReleasePictureStateOf(&fromBytes);
+    }
+}
+
+// A huge file chosen by mistake costs what a small one does: only the bytes
+// that can change the picture are kept, whatever the file's size.
+TEST_F(PictureStateTest, AHugeFileKeepsOnlyTheBytesThatCanMatter) {
+    TempDir dir;
+    std::string screen = dir.Write("HUGE.SCR", MarkedScreen());
+    std::error_code error;
+    std::filesystem::resize_file(screen, uint64_t(3) << 30, error);  // sparse
+    if (error) GTEST_SKIP() << "cannot make a sparse file of 3 GB";
+    OpenPicture(screen.c_str());
+    ASSERT_NE(gPictureState.bitmap, nullptr);
+    EXPECT_EQ(gPictureState.screenFileSize, kScreenFileReadLimit);
+    EXPECT_EQ(gPictureState.screenFacts.size, int64_t(3) << 30);
+    EXPECT_EQ(std::memcmp(gPictureState.screenImage, MarkedScreen().data(), 16384), 0);
 }
 
 }  // namespace

@@ -2,20 +2,28 @@
 // files are read back and compared pixel by pixel and colour by colour.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/picture_fixtures.h"
+#include "tests/screen_samples.h"
 #include "tests/test_files.h"
+#include "qpv_version.h"
 #include "tools/png_file.h"
 
 extern char** environ;
@@ -33,10 +41,11 @@ struct ToolRun {
     std::string err;
 };
 
-// Runs the render command with `arguments` and waits for it.
-ToolRun RunTool(const std::vector<std::string>& arguments) {
+// Runs the render command with `arguments` and waits for it. Its standard
+// output goes to `stdoutPath` when one is given, and is then not kept.
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& stdoutPath = "") {
     TempDir capture;
-    std::string outPath = capture.File("stdout");
+    std::string outPath = stdoutPath.empty() ? capture.File("stdout") : stdoutPath;
     std::string errPath = capture.File("stderr");
     std::vector<char*> argv{const_cast<char*>(QPV_RENDER_TOOL)};
     for (const std::string& argument : arguments)
@@ -52,7 +61,7 @@ ToolRun RunTool(const std::vector<std::string>& arguments) {
     if (spawned != 0) return ToolRun{-1, "", "cannot start " QPV_RENDER_TOOL};
     int status = 0;
     waitpid(pid, &status, 0);
-    Bytes out = ReadFileBytes(outPath);
+    Bytes out = stdoutPath.empty() ? ReadFileBytes(outPath) : Bytes{};
     Bytes err = ReadFileBytes(errPath);
     return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
                    std::string(out.begin(), out.end()), std::string(err.begin(), err.end())};
@@ -231,8 +240,6 @@ TEST(RenderToolTest, AFailureSaysWhyAndLeavesTheOutputAsItWas) {
     dir.Write("out.png", Bytes{'o', 'l', 'd'});
     fs::create_directory(dir.path() / "folder.scr");
     fs::create_directory(dir.path() / "folder.png");
-    std::string large = dir.Write("LARGE.SCR", Bytes{});
-    fs::resize_file(large, uint64_t(1) << 31);  // sparse: one byte past the largest file read
     std::string locked = dir.Write("LOCKED.SCR", MarkedScreen());
     fs::permissions(locked, fs::perms::none);
     bool privileged = geteuid() == 0;  // reads past any permission
@@ -241,8 +248,6 @@ TEST(RenderToolTest, AFailureSaysWhyAndLeavesTheOutputAsItWas) {
     std::vector<Case> cases = {
         {"MissingScreenFile", "MISSING.SCR", "out.png", "MISSING.SCR: no such file"},
         {"ScreenFileIsAFolder", "folder.scr", "out.png", "folder.scr: not a regular file"},
-        {"ScreenFileTooLarge", "LARGE.SCR", "out.png",
-         "LARGE.SCR: cannot be read: larger than 2 GiB"},
         {"OutputInMissingFolder", "PIC.SCR", "nowhere/out.png",
          "nowhere/out.png: cannot write: No such file or directory"},
         {"OutputIsAFolder", "PIC.SCR", "folder.png", "folder.png: cannot write: Is a directory"},
@@ -284,6 +289,621 @@ TEST(RenderToolTest, HelpAndWrongCommandLines) {
         ToolRun run = RunTool(arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(Lines(run.err).size(), 2u) << run.err;  // the fault, then where help is
+        EXPECT_FALSE(fs::exists(output));
+    }
+}
+
+// The type and identity of what is at `path`, not following a link.
+std::string NodeOf(const std::string& path) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0) return "none";
+    return std::to_string(status.st_mode & S_IFMT) + ":" + std::to_string(status.st_ino);
+}
+
+TEST(RenderToolTest, AnOutputThatIsNoRegularFileIsRefusedAndLeftAsItIs) {
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", MarkedScreen());
+    struct Case {
+        const char* name;
+        std::string output;
+        std::string message;
+    };
+    std::vector<Case> cases;
+    std::string fifo = dir.File("fifo.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    cases.push_back({"NamedPipe", fifo, "not a regular file; it is left as it is"});
+    // A character device like /dev/null (1, 3), made where the test may.
+    std::string device = dir.File("mynull");
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        cases.push_back({"CharacterDevice", device, "not a regular file; it is left as it is"});
+    std::string link = dir.File("link-to-fifo.png");
+    fs::create_symlink(fifo, link);
+    cases.push_back({"LinkToANamedPipe", link, "not a regular file; it is left as it is"});
+    fs::create_directory(dir.path() / "tdir");
+    cases.push_back(
+        {"FolderWithSeparator", dir.File("tdir") + "/", "cannot write: Is a directory"});
+    cases.push_back(
+        {"MissingFolderWithSeparator", dir.File("none") + "/", "cannot write: Is a directory"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string before = NodeOf(c.output);
+        std::map<std::string, std::string> files = Snapshot(dir.path());
+        ToolRun run = RunTool({screen, c.output});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "quorvel-render: " + c.output + ": " + c.message + "\n");
+        EXPECT_EQ(NodeOf(c.output), before);
+        EXPECT_EQ(Snapshot(dir.path()), files);
+    }
+}
+
+TEST(RenderToolTest, ALinkToARegularFileIsWrittenThroughAndStays) {
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", MarkedScreen());
+    fs::create_directory(dir.path() / "pictures");
+    std::string target = dir.Write("pictures/real.png", Bytes{'o', 'l', 'd'});
+    std::string link = dir.File("link.png");
+    fs::create_symlink("pictures/real.png", link);
+    ToolRun run = RunTool({screen, link});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "pictures/real.png");
+    ExpectPicture(target, MarkedPicture(1), Colours(kBuiltInColours));
+    // A dangling link names no file to write through to.
+    std::string dangling = dir.File("dangling.png");
+    fs::create_symlink("pictures/none.png", dangling);
+    run = RunTool({screen, dangling});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "quorvel-render: " + dangling + ": cannot write: a symbolic link to no file\n");
+    EXPECT_FALSE(fs::exists(dir.File("pictures/none.png")));
+}
+
+TEST(RenderToolTest, NoOutputReplacesAnInputOfTheRun) {
+    TempDir dir;
+    std::string screen = dir.Write("c.scr", MarkedScreen());
+    std::string palette = dir.Write("c.pal", FixturePalette(0));
+    std::string other = dir.Write("d.scr", RunScreen());
+    fs::create_hard_link(palette, dir.File("hard.png"));
+    fs::create_symlink("c.pal", dir.File("soft.png"));
+    fs::create_directory(dir.path() / "out");
+    fs::create_hard_link(palette, dir.File("out/d.png"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string output;
+        std::string replaced;
+    };
+    const std::string root = dir.path().string() + "/";
+    const Case cases[] = {
+        {"PaletteFile", {screen, palette}, palette, "palette file " + palette},
+        {"PaletteFileByAnotherSpelling",
+         {screen, root + "./c.pal"},
+         root + "./c.pal",
+         "palette file " + palette},
+        {"HardLinkToThePaletteFile",
+         {screen, root + "hard.png"},
+         root + "hard.png",
+         "palette file " + palette},
+        {"LinkToThePaletteFile",
+         {screen, root + "soft.png"},
+         root + "soft.png",
+         "palette file " + palette},
+        {"PaletteFileOfAnotherInput",
+         {"--out-dir", root + "out", other, screen},
+         root + "out/d.png",
+         "palette file " + palette},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> before = Snapshot(dir.path());
+        ToolRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("quorvel-render: " + c.output + ": would replace the " + c.replaced +
+                               "\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(ReadFileBytes(palette), FixturePalette(0));
+        if (c.arguments[0] != "--out-dir") {
+            EXPECT_EQ(Snapshot(dir.path()), before);
+        }
+    }
+}
+
+TEST(RenderToolTest, AReplacedFileKeepsItsPermissionsAndOwner) {
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", MarkedScreen());
+    std::string output = dir.Write("out.png", Bytes{'o', 'l', 'd'});
+    ASSERT_EQ(chmod(output.c_str(), 0600), 0);
+    bool privileged = geteuid() == 0;
+    if (privileged) {
+        ASSERT_EQ(chown(output.c_str(), 1234, 5678), 0);
+    }
+    ToolRun run = RunTool({screen, output});
+    ASSERT_EQ(run.status, 0) << run.err;
+    struct stat status;
+    ASSERT_EQ(stat(output.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    if (privileged) {
+        EXPECT_EQ(status.st_uid, 1234u);
+        EXPECT_EQ(status.st_gid, 5678u);
+    }
+    ExpectPicture(output, MarkedPicture(1), Colours(kBuiltInColours));
+}
+
+TEST(RenderToolTest, OutputNamesUpToTheLongestAFolderTakesAreWritten) {
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", MarkedScreen());
+    for (size_t length : {249u, 250u, 255u}) {
+        std::string output = dir.File(std::string(length - 4, 'n') + ".png");
+        ToolRun run = RunTool({screen, output});
+        EXPECT_EQ(run.status, 0) << length << ": " << run.err;
+        ExpectPicture(output, MarkedPicture(1), Colours(kBuiltInColours));
+    }
+    EXPECT_EQ(Snapshot(dir.path()).size(), 4u);  // no temporary file left
+}
+
+TEST(RenderToolTest, AnUnreadablePaletteFileIsAWarningAndTheBuiltInPalette) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {"FOLDER", "not a regular file"},
+        {"FIFO", "not a regular file"},
+        {"DANGLING", "a symbolic link to no file"},
+        {"LOOP", "cannot be read: Too many levels of symbolic links"},
+    };
+    fs::create_directory(dir.path() / "FOLDER.pal");
+    ASSERT_EQ(mkfifo(dir.File("FIFO.pal").c_str(), 0600), 0);
+    fs::create_symlink("NONE.pal", dir.File("DANGLING.pal"));
+    fs::create_symlink("LOOP.pal", dir.File("LOOP.pal"));
+    if (geteuid() != 0) {  // permissions bind only others than root
+        dir.Write("LOCKED.pal", FixturePalette(0));
+        fs::permissions(dir.File("LOCKED.pal"), fs::perms::none);
+        cases.push_back({"LOCKED", "cannot be read: Permission denied"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string screen = dir.Write(std::string(c.name) + ".SCR", MarkedScreen());
+        std::string output = dir.File(std::string(c.name) + ".png");
+        ToolRun run = RunTool({screen, output});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "quorvel-render: warning: " + dir.File(std::string(c.name) + ".pal") +
+                               ": " + c.reason + "; the built-in palette is used\n");
+        ExpectPicture(output, MarkedPicture(1), Colours(kBuiltInColours));
+    }
+}
+
+TEST(RenderToolTest, EveryMessageIsOneLineThatSaysWhatIsWrong) {
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", MarkedScreen());
+    std::string strange = dir.File("two\nlines\x01.scr");
+    ToolRun run = RunTool({strange, dir.File("out.png")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quorvel-render: " + dir.File("two\\nlines\\x01.scr") + ": no such file\n");
+
+    std::string longFolder = "/" + std::string(4100, 'd');
+    run = RunTool({"--out-dir", longFolder, screen});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quorvel-render: " + longFolder + ": name too long\n");
+
+    run = RunTool({"--help"}, "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quorvel-render: standard output: No space left on device\n");
+}
+
+TEST(RenderToolTest, AScreenFileOfAnySizeOpens) {
+    TempDir dir;
+    std::string huge = dir.Write("HUGE.SCR", Bytes{});
+    std::error_code error;
+    fs::resize_file(huge, uint64_t(3) << 30, error);  // sparse: all zero, no disk space
+    if (error) GTEST_SKIP() << "cannot make a sparse file of 3 GB";
+    std::string output = dir.File("huge.png");
+    ToolRun run = RunTool({huge, output});
+    EXPECT_EQ(run.status, 0) << run.err;
+    ExpectPicture(output, Pens(kWidth * kHeight, 0), Colours(kBuiltInColours));
+}
+
+// A picture of noise in every pen, so that any wrong sample shows.
+Bytes NoiseScreen(unsigned seed) {
+    Bytes screen(16384);
+    std::mt19937 random(seed);
+    for (uint8_t& byte : screen) byte = uint8_t(random());
+    return screen;
+}
+
+// Renders `screen` in mode 0 at its own size to `output` and reads it back.
+template <typename Png>
+bool RenderNative(const std::string& screen, const std::string& output, Png* png,
+                  int (*read)(const char*, Png*, std::string*), std::string* error) {
+    ToolRun run = RunTool({"--mode", "0", screen, output});
+    *error = run.err;
+    return run.status == 0 && read(output.c_str(), png, error) == 1;
+}
+
+TEST(RenderToolTest, NativeOutputSaysItsPixelsAreTwiceAsTallAsWide) {
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", MarkedScreen());
+    ToolRun run = RunTool({screen, dir.File("out.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    IndexedPng png;
+    std::string error;
+    ASSERT_EQ(ReadIndexedPng(dir.File("out.png").c_str(), &png, &error), 1) << error;
+    EXPECT_EQ(png.bitDepth, 4);
+    ASSERT_NE(png.density.y, 0u);
+    EXPECT_EQ(png.density.x, 2 * png.density.y);
+}
+
+TEST(RenderToolTest, SizeStretchesByTheWindowsMapping) {
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", NoiseScreen(3));
+    IndexedPng native;
+    std::string error;
+    ASSERT_TRUE(RenderNative(screen, dir.File("native.png"), &native, ReadIndexedPng, &error));
+    const std::pair<uint32_t, uint32_t> sizes[] = {{640, 400}, {1, 1}, {333, 777}, {1280, 401}};
+    for (auto [width, height] : sizes) {
+        std::string name = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(name);
+        std::string output = dir.File(name + ".png");
+        ToolRun run = RunTool({"--mode", "0", "--size", name, screen, output});
+        ASSERT_EQ(run.status, 0) << run.err;
+        IndexedPng png;
+        ASSERT_EQ(ReadIndexedPng(output.c_str(), &png, &error), 1) << error;
+        ASSERT_EQ(png.width, width);
+        ASSERT_EQ(png.height, height);
+        ASSERT_EQ(png.palette.size(), native.palette.size());
+        for (size_t i = 0; i < png.palette.size(); ++i) {
+            EXPECT_EQ(png.palette[i].red, native.palette[i].red);
+            EXPECT_EQ(png.palette[i].green, native.palette[i].green);
+            EXPECT_EQ(png.palette[i].blue, native.palette[i].blue);
+        }
+        EXPECT_EQ(png.density.x, png.density.y);  // square pixels
+        EXPECT_NE(png.density.x, 0u);
+        size_t differences = 0;
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                // Nearest sample at the pixel's centre, as the window shows it.
+                uint32_t sx = uint32_t((2 * uint64_t(x) + 1) * kWidth / (2 * uint64_t(width)));
+                uint32_t sy = uint32_t((2 * uint64_t(y) + 1) * kHeight / (2 * uint64_t(height)));
+                if (png.At(x, y) != native.At(sx, sy) && ++differences <= 5)
+                    ADD_FAILURE() << "(" << x << ", " << y << ") is not (" << sx << ", " << sy
+                                  << ")";
+            }
+        }
+        if (width == 640 && height == 400) {
+            for (uint32_t y = 0; y < 400; ++y)
+                for (uint32_t x = 0; x < 640; x += 7)
+                    ASSERT_EQ(png.At(x, y), native.At(x, y / 2)) << "line doubled at " << y;
+        }
+    }
+}
+
+TEST(RenderToolTest, ThumbnailIsTheAreaAverageInTheCpcsShape) {
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", NoiseScreen(5));
+    RgbPng native;
+    std::string error;
+    ASSERT_TRUE(RenderNative(screen, dir.File("native.png"), &native, ReadRgbPng, &error));
+    const std::pair<uint32_t, uint32_t> sizes[] = {{128, 80}, {16, 10}, {256, 160}, {100, 63}};
+    for (auto [side, height] : sizes) {
+        SCOPED_TRACE(side);
+        std::string output = dir.File("thumb" + std::to_string(side) + ".png");
+        ToolRun run = RunTool({"--mode", "0", "--thumbnail", std::to_string(side), screen, output});
+        ASSERT_EQ(run.status, 0) << run.err;
+        RgbPng png;
+        ASSERT_EQ(ReadRgbPng(output.c_str(), &png, &error), 1) << error;
+        EXPECT_EQ(png.colourType, 2);  // 8-bit RGB
+        ASSERT_EQ(png.width, side);
+        ASSERT_EQ(png.height, height);
+        EXPECT_EQ(png.density.x, png.density.y);
+        // The average over the area of the 640 x 400 shape the pixel covers.
+        double cellWidth = 640.0 / side, cellHeight = 400.0 / height;
+        size_t differences = 0;
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < side; ++x) {
+                double sum[3] = {0, 0, 0};
+                double top = y * cellHeight, left = x * cellWidth;
+                for (uint32_t sy = uint32_t(top); sy < 400 && sy < top + cellHeight; ++sy) {
+                    double h = std::min(top + cellHeight, sy + 1.0) - std::max(top, double(sy));
+                    for (uint32_t sx = uint32_t(left); sx < 640 && sx < left + cellWidth; ++sx) {
+                        double w =
+                            std::min(left + cellWidth, sx + 1.0) - std::max(left, double(sx));
+                        const uint8_t* p = &native.pixels[(size_t(sy / 2) * 640 + sx) * 3];
+                        for (int c = 0; c < 3; ++c) sum[c] += w * h * p[c];
+                    }
+                }
+                for (int c = 0; c < 3; ++c) {
+                    double expected = sum[c] / (cellWidth * cellHeight);
+                    int got = png.pixels[(size_t(y) * side + x) * 3 + size_t(c)];
+                    if (std::abs(got - expected) > 0.5 + 1e-6 && ++differences <= 5)
+                        ADD_FAILURE()
+                            << "(" << x << ", " << y << ") is " << got << ", not " << expected;
+                }
+            }
+        }
+    }
+}
+
+// A tree of screen files: mixed cases of the extension, other files, a link to
+// a folder that would loop, a name that is not UTF-8, palette files beside some.
+struct ScreenTree {
+    ScreenTree() {
+        fs::create_directories(dir.path() / "in/sub/deeper");
+        dir.Write("in/A.SCR", MarkedScreen());
+        dir.Write("in/A.pal", FixturePalette(0));
+        dir.Write("in/b.scr", NoiseScreen(1));
+        dir.Write("in/sub/C.Scr", RunScreen());
+        dir.Write("in/sub/C.pal", Concat(DiskHeader("C       PAL"), FixturePalette(2)));
+        dir.Write("in/sub/deeper/d.scr", NoiseScreen(2));
+        dir.Write("in/sub/notes.txt", Bytes{'h', 'i'});
+        dir.Write("in/sub/scr", NoiseScreen(3));  // no extension
+        dir.Write("in/\xff\xfe.scr", NoiseScreen(4));
+        for (int i = 0; i < 8; ++i)
+            dir.Write("in/many" + std::to_string(i) + ".scr", NoiseScreen(9));
+        fs::create_directory_symlink("..", dir.path() / "in/sub/up");
+    }
+    TempDir dir;
+};
+
+const std::vector<std::string> kTreeOutputs = {
+    "A.png",       "b.png",     "many0.png", "many1.png", "many2.png", "many3.png",
+    "many4.png",   "many5.png", "many6.png", "many7.png", "sub/C.png", "sub/deeper/d.png",
+    "\xff\xfe.png"};
+
+TEST(RenderToolTest, RecursiveFindsEveryScreenFileAndJobsChangeNothing) {
+    ScreenTree tree;
+    std::map<std::string, std::string> firstRun;
+    std::string firstErrors;
+    for (const char* jobs : {"1", "4", "16"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        std::string out = tree.dir.File(std::string("out") + jobs);
+        fs::create_directory(out);
+        ToolRun run = RunTool({"-r", "--jobs", jobs, "--out-dir", out, tree.dir.File("in")});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");  // not a terminal: no progress line
+        EXPECT_EQ(run.out, "13 written, 0 failed\n");
+        std::map<std::string, std::string> written = Snapshot(out);
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : written) names.push_back(name);
+        EXPECT_EQ(names, kTreeOutputs);
+        if (firstRun.empty()) {
+            firstRun = written;
+        } else {
+            EXPECT_TRUE(written == firstRun);
+        }
+    }
+    // Each picture is the one its single render gives, palette and all.
+    std::string single = tree.dir.File("single.png");
+    ASSERT_EQ(RunTool({tree.dir.File("in/sub/C.Scr"), single}).status, 0);
+    Bytes expected = ReadFileBytes(single);
+    EXPECT_EQ(firstRun["sub/C.png"], std::string(expected.begin(), expected.end()));
+}
+
+TEST(RenderToolTest, CollectionFailuresAreTheSameWhateverTheJobs) {
+    ScreenTree tree;
+    // The second input's outputs are the first's: each is an error for it.
+    fs::create_directory(tree.dir.path() / "copy");
+    tree.dir.Write("copy/A.scr", NoiseScreen(8));
+    // A dangling link is no regular file, so no screen file.
+    fs::create_symlink("nowhere.scr", tree.dir.path() / "in/dangling.scr");
+    std::string results;
+    for (const char* jobs : {"1", "3", "12"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        std::string out = tree.dir.File(std::string("out") + jobs);
+        fs::create_directory(out);
+        // A file where a folder must be: the files below it fail, only them.
+        Bytes blocker = {'x'};
+        tree.dir.Write(std::string("out") + jobs + "/sub", blocker);
+        ToolRun run = RunTool({"--recursive", "-j", jobs, "--out-dir", out, tree.dir.File("in"),
+                               tree.dir.File("copy")});
+        EXPECT_EQ(run.status, 1);
+        std::vector<std::string> errors = Lines(run.err);
+        for (std::string& line : errors) {
+            for (size_t at; (at = line.find(out)) != std::string::npos;)
+                line.replace(at, out.size(), "OUT");
+        }
+        std::string summary = run.out;
+        std::ostringstream all;
+        for (const std::string& line : errors) all << line << "\n";
+        all << summary;
+        if (results.empty()) {
+            results = all.str();
+            EXPECT_EQ(summary, "11 written, 3 failed\n");
+            EXPECT_EQ(errors.size(), 3u) << run.err;
+            EXPECT_NE(results.find("copy/A.scr: same output name as"), std::string::npos);
+            EXPECT_NE(
+                results.find("OUT/sub/C.png: cannot create the folder OUT/sub: Not a directory"),
+                std::string::npos)
+                << results;
+            EXPECT_NE(results.find("OUT/sub/deeper/d.png: cannot create the folder OUT/sub"),
+                      std::string::npos)
+                << results;
+        } else {
+            EXPECT_EQ(all.str(), results);
+        }
+        EXPECT_EQ(ReadFileBytes(out + "/sub"), blocker);
+    }
+}
+
+// Folders below `base` (opened as `dirfd`), each of `length` characters,
+// `count` deep; returns the path of the deepest below `base`.
+std::string MakeDeepFolders(int dirfd, size_t length, int count) {
+    std::string path;
+    int current = dup(dirfd);
+    for (int i = 0; i < count; ++i) {
+        std::string name(length, char('a' + i % 26));
+        mkdirat(current, name.c_str(), 0700);
+        int next = openat(current, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(current);
+        current = next;
+        path += "/" + name;
+    }
+    if (current >= 0) close(current);
+    return path;
+}
+
+// Removes what MakeDeepFolders made, deepest first: the paths are too long to
+// be removed by name.
+void RemoveDeepFolders(int dirfd, size_t length, int count) {
+    std::vector<int> folders{dup(dirfd)};
+    for (int i = 0; i + 1 < count; ++i) {
+        std::string name(length, char('a' + i % 26));
+        folders.push_back(openat(folders.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+    }
+    for (int i = count - 1; i >= 0; --i) {
+        std::string name(length, char('a' + i % 26));
+        unlinkat(folders[size_t(i)], name.c_str(), AT_REMOVEDIR);
+        close(folders[size_t(i)]);
+    }
+}
+
+// A folder the search cannot open is reported and skipped. Without a
+// permission that binds (root reads every folder), a folder whose path is
+// longer than the system takes stands for one.
+TEST(RenderToolTest, AnUnreadableFolderIsReportedAndSkipped) {
+    ScreenTree tree;
+    std::string unreadable;
+    std::string reason;
+    if (geteuid() != 0) {
+        unreadable = tree.dir.File("in/sub/deeper");
+        fs::permissions(unreadable, fs::perms::none);
+        reason = "Permission denied";
+    } else {
+        int base = open(tree.dir.File("in/sub").c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(base, 0);
+        unreadable = tree.dir.File("in/sub") + MakeDeepFolders(base, 200, 21);
+        close(base);
+        reason = "File name too long";
+    }
+    std::string out = tree.dir.File("out");
+    fs::create_directory(out);
+    ToolRun run = RunTool({"-r", "--out-dir", out, tree.dir.File("in")});
+    if (geteuid() != 0) {
+        fs::permissions(unreadable, fs::perms::owner_all);
+    } else {
+        int base = open(tree.dir.File("in/sub").c_str(), O_RDONLY | O_DIRECTORY);
+        RemoveDeepFolders(base, 200, 21);
+        close(base);
+    }
+    EXPECT_EQ(run.status, 1);
+    std::vector<std::string> errors = Lines(run.err);
+    ASSERT_EQ(errors.size(), 1u) << run.err;
+    EXPECT_EQ(errors[0].rfind("quorvel-render: " + tree.dir.File("in/sub/"), 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(": cannot be read: " + reason), std::string::npos) << errors[0];
+    size_t expected = kTreeOutputs.size() - (geteuid() != 0 ? 1 : 0);
+    EXPECT_EQ(Snapshot(out).size(), expected);
+}
+
+TEST(RenderToolTest, InfoTellsWhatEachFileIs) {
+    TempDir dir;
+    dir.Write("raw.scr", Concat(DiskHeader(), MarkedScreen()));
+    dir.Write("raw.pal", Concat(DiskHeader("RAW     PAL"), FixturePalette(0)));
+    dir.Write("small.scr", RunScreen());
+    dir.Write("noisy.scr", Concat(DiskHeader(), EncodeScreenBlocks(NoiseScreen(6), 4096)));
+    dir.Write("noisy.pal", FixturePalette(2));
+    dir.Write("locked.scr", MarkedScreen());
+    fs::create_directory(dir.path() / "locked.pal");
+    dir.Write("\xff.scr", MarkedScreen());
+    ToolRun run =
+        RunTool({"--info", dir.File("raw.scr"), dir.File("small.scr"), dir.File("noisy.scr"),
+                 dir.File("locked.scr"), dir.File("gone.scr"), dir.File("\xff.scr")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 6u) << run.out;
+    using Json = nlohmann::json;
+    Json raw = Json::parse(lines[0]);
+    EXPECT_EQ(raw, Json::parse(R"({"file": ")" + dir.File("raw.scr") +
+                               R"(", "size": 16512, "header": true, "body": "raw", "palette": ")" +
+                               dir.File("raw.pal") + R"(", "mode": 0})"));
+    Json small = Json::parse(lines[1]);
+    EXPECT_EQ(small["size"], 8);
+    EXPECT_EQ(small["header"], false);
+    EXPECT_EQ(small["body"], "compressed");
+    EXPECT_TRUE(small["palette"].is_null());
+    EXPECT_EQ(small["mode"], 1);
+    Json noisy = Json::parse(lines[2]);
+    EXPECT_EQ(noisy["body"], "compressed");
+    EXPECT_EQ(noisy["header"], true);
+    EXPECT_EQ(noisy["mode"], 2);
+    EXPECT_GT(noisy["size"].get<int64_t>(), 16384 + 128);
+    Json locked = Json::parse(lines[3]);
+    EXPECT_TRUE(locked["palette"].is_null());
+    EXPECT_EQ(locked["palette_error"], "not a regular file");
+    EXPECT_EQ(locked["mode"], 1);
+    EXPECT_EQ(Json::parse(lines[4]), Json::parse(R"({"file": ")" + dir.File("gone.scr") +
+                                                 R"(", "error": "no such file"})"));
+    // The byte 0xFF of the name, escaped as U+DCFF.
+    EXPECT_NE(lines[5].find("\\udcff.scr\""), std::string::npos) << lines[5];
+    EXPECT_EQ(Lines(RunTool({"--info", "-r", dir.path().string()}).out).size(), 5u);
+}
+
+TEST(RenderToolTest, ProgressOnATerminalAndASummaryAtTheEnd) {
+    ScreenTree tree;
+    std::string out = tree.dir.File("out");
+    fs::create_directory(out);
+    int master = -1;
+    int terminal = -1;
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    std::vector<char*> argv{const_cast<char*>(QPV_RENDER_TOOL), const_cast<char*>("-r"),
+                            const_cast<char*>("--out-dir"), out.data()};
+    std::string in = tree.dir.File("in");
+    argv.push_back(in.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, terminal, 2);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, QPV_RENDER_TOOL, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(terminal);
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(n));
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(shown.find("13/13 files, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" files/s, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" left"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;  // one line, redrawn
+}
+
+TEST(RenderToolTest, VersionAndCollectionUsageMistakes) {
+    ToolRun version = RunTool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quorvel-render " QPV_VERSION "\n");
+
+    TempDir dir;
+    std::string screen = dir.Write("PIC.SCR", MarkedScreen());
+    std::string output = dir.File("out.png");
+    std::string folder = dir.path().string();
+    const std::vector<std::string> wrong[] = {
+        {"--size", "0x10", screen, output},
+        {"--size", "16385x1", screen, output},
+        {"--size", "10x", screen, output},
+        {"--size", "10", screen, output},
+        {"--size", "-5x5", screen, output},
+        {"--thumbnail", "15", screen, output},
+        {"--thumbnail", "1025", screen, output},
+        {"--size", "10x10", "--thumbnail", "64", screen, output},
+        {"--jobs", "0", "--out-dir", folder, screen},
+        {"-j", "many", "--out-dir", folder, screen},
+        {"--recursive", screen, output},
+        {"--info", "--mode", "1", screen},
+        {"--info", "--out-dir", folder, screen},
+        {"--info"},
+    };
+    for (const std::vector<std::string>& arguments : wrong) {
+        std::string shown;
+        for (const std::string& argument : arguments) shown += argument + " ";
+        SCOPED_TRACE(shown);
+        ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(Lines(run.err).size(), 2u) << run.err;
         EXPECT_FALSE(fs::exists(output));
     }
 }

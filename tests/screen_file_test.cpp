@@ -7,11 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/screen_samples.h"
@@ -350,6 +354,148 @@ TEST(ReadWholeFile, RefusesFileBeyond32BitSize) {
         if (error) GTEST_SKIP() << "cannot make a sparse file of " << size << " bytes";
         ExpectReadFails(path);
     }
+}
+
+// A long body is compressed only when its blocks fill the image exactly, back
+// to back from its start, and end within the last record's padding.
+TEST(LoadScreenImage, LongCompressedBodies) {
+    Bytes noisy = NoisyScreenImage();
+    Bytes blocks = EncodeScreenBlocks(noisy, 4096);
+    ASSERT_GT(blocks.size(), size_t(kScreenImageSize));
+    Bytes padded = Padded(blocks, (blocks.size() + 127) / 128 * 128);
+    Bytes paddedWithEndMarks = blocks;
+    paddedWithEndMarks.resize(blocks.size() + 127, 0x1A);
+    Bytes tooMuchAfter = Padded(blocks, blocks.size() + 128);
+    // Raw dumps whose first bytes read as a block that overfills the image.
+    Bytes rawOverfilling = Pattern(16384);
+    const Bytes signature = {0x4D, 0x4A, 0x48, 0x00, 0x40};
+    std::copy(signature.begin(), signature.end(), rawOverfilling.begin());
+    Bytes rawOverfillingMore = rawOverfilling;
+    rawOverfillingMore[4] = 0xFF;
+    // Blocks of a smaller picture, padded past 16 KB: they add up to less.
+    Bytes partImage(noisy.begin(), noisy.begin() + 12000);
+    Bytes partBlocks = Padded(EncodeScreenBlocks(partImage, 4096), 16400);
+    // Junk between blocks, which the decoder would skip, is not the form
+    // written: a long body of such blocks stays raw.
+    Bytes gapped = EncodeScreenBlocks(noisy, 8192);
+    size_t second = size_t(
+        std::search(gapped.begin() + 3, gapped.end(), signature.begin(), signature.begin() + 3) -
+        gapped.begin());
+    gapped.insert(gapped.begin() + long(second), 0x00);
+    auto firstImageBytes = [](const Bytes& body) {
+        return Bytes(body.begin(), body.begin() + kScreenImageSize);
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"NoisyBlocksPast16K", blocks, noisy},
+        {"NoisyBlocksPast16KAfterHeader", Concat(DiskHeader(), blocks), noisy},
+        {"NoisyBlocksInWholeRecordsAfterHeader", Concat(DiskHeader(), padded), noisy},
+        {"NoisyBlocksWith127BytesOfPadding", paddedWithEndMarks, noisy},
+        {"BlocksEndingBefore128TrailingBytesAreRaw", tooMuchAfter, firstImageBytes(tooMuchAfter)},
+        {"RawDumpStartingWithAFullLengthBlockStaysRaw", rawOverfilling, rawOverfilling},
+        {"RawDumpStartingWithAnOverlongBlockStaysRaw", rawOverfillingMore, rawOverfillingMore},
+        {"BlocksAddingUpToLessStayRaw", partBlocks, firstImageBytes(partBlocks)},
+        {"BlocksWithJunkBetweenStayRaw", gapped, firstImageBytes(gapped)},
+    };
+    for (const Case& c : cases) {
+        bool guardsIntact = false;
+        EXPECT_EQ(LoadImage(c.file, &guardsIntact), c.expected) << c.name;
+        EXPECT_TRUE(guardsIntact) << c.name;
+    }
+}
+
+// The screen file's bytes as the viewer reads them, with what was found.
+Bytes ReadScreen(const std::string& path, FileFacts* facts) {
+    FileBytes file{nullptr, -1};
+    EXPECT_EQ(ReadScreenFile(path.c_str(), &file, facts), 1) << path;
+    Bytes bytes(file.data, file.data + file.size);
+    std::free(file.data);
+    return bytes;
+}
+
+// Only the bytes that can change the image are read: past them, any bytes
+// give the same picture, and a file of any size opens.
+TEST(ReadScreenFile, ReadsOnlyTheBytesThatCanMatter) {
+    TempDir dir;
+    Bytes start = Concat(DiskHeader(), EncodeScreenBlocks(NoisyScreenImage(), 4096));
+    start.resize(size_t(kScreenFileReadLimit), 0x00);
+    Bytes image = Bytes(start.begin() + 128, start.begin() + 128 + kScreenImageSize);
+    for (uint8_t garbage : {0x00, 0x4D, 0xFF}) {
+        std::string path = dir.Write("garbage", Concat(start, Bytes(70000, garbage)));
+        FileFacts facts{-2, -2};
+        Bytes read = ReadScreen(path, &facts);
+        EXPECT_EQ(facts.error, 0);
+        EXPECT_EQ(facts.size, int64_t(start.size() + 70000));
+        EXPECT_EQ(read, start);
+        bool guardsIntact = false;
+        EXPECT_EQ(LoadImage(read, &guardsIntact), image) << int(garbage);
+    }
+    // 2^31 bytes and more were refused; 2^32 + 16 would pass for 16 bytes if
+    // the size were cut to 32 bits. Sparse files use no disk space.
+    for (uintmax_t size : {uintmax_t(1) << 31, (uintmax_t(1) << 32) + 16, uintmax_t(3) << 30}) {
+        std::string path = dir.Write("huge", {});
+        std::error_code error;
+        std::filesystem::resize_file(path, size, error);
+        if (error) GTEST_SKIP() << "cannot make a sparse file of " << size << " bytes";
+        FileFacts facts{-2, -2};
+        EXPECT_EQ(ReadScreen(path, &facts), Bytes(size_t(kScreenFileReadLimit), 0)) << size;
+        EXPECT_EQ(facts.size, int64_t(size));
+    }
+}
+
+// Another process keeps replacing the path, now with a regular file, now with a
+// named pipe. Each read gets the file or refuses the pipe, and never waits for
+// a writer; a read that did would end the test through the time limit.
+TEST(ReadFileStart, PathSwappedForANamedPipeNeverBlocks) {
+    TempDir dir;
+    std::string target = dir.File("pic.scr");
+    std::string regular = dir.Write("regular", Bytes(100, 0x42));
+    std::string pipeLink = dir.File("pipe-link");
+    std::string fileLink = dir.File("file-link");
+    ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        while (!stop) {
+            // A hard link to the file, then the pipe, each moved into place.
+            link(regular.c_str(), fileLink.c_str());
+            rename(fileLink.c_str(), target.c_str());
+            link(dir.File("pipe").c_str(), pipeLink.c_str());
+            rename(pipeLink.c_str(), target.c_str());
+        }
+    });
+    std::atomic<int> regularReads{0};
+    std::atomic<int> refusals{0};
+    auto reads = std::async(std::launch::async, [&] {
+        for (int i = 0; i < 3000; ++i) {
+            FileBytes file{nullptr, -1};
+            FileFacts facts{-2, -2};
+            if (ReadFileStart(target.c_str(), 1000, &file, &facts)) {
+                if (file.size == 100) ++regularReads;
+                std::free(file.data);
+            } else if (facts.error == kNotRegularFile || facts.error == ENOENT) {
+                ++refusals;
+            }
+        }
+    });
+    bool ended = reads.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    stop = true;
+    swapper.join();
+    if (!ended) {
+        ADD_FAILURE() << "a read waits for a writer on a named pipe";
+        // Give the blocked reader a writer that closes at once, so it ends.
+        for (int i = 0;
+             i < 100 && reads.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready;
+             ++i) {
+            int writer = open(dir.File("pipe").c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) close(writer);
+        }
+    }
+    reads.wait();
+    EXPECT_EQ(regularReads + refusals, 3000);
 }
 
 }  // namespace

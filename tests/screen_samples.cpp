@@ -13,6 +13,13 @@ Bytes SampleScreenImage() {
     return image;
 }
 
+Bytes NoisyScreenImage() {
+    Bytes image(16384);
+    std::mt19937 random(1);
+    for (uint8_t& byte : image) byte = uint8_t(random());
+    return image;
+}
+
 Bytes EncodeScreenBlocks(const Bytes& image, size_t blockLength) {
     Bytes out;
     for (size_t start = 0; start < image.size(); start += blockLength) {

@@ -1,28 +1,36 @@
 // quorvel-render: writes screen files as PNG pictures, exactly as the viewer
 // shows them. Each file goes through the viewer's own open (the palette file
 // beside it, or the built-in palette, choosing the mode), then optionally the
-// View > Mode command, and the 640 x 200 bitmap is written as an indexed PNG
-// with its 16 colours.
+// View > Mode command; the 640 x 200 bitmap is written as an indexed PNG with
+// its 16 colours, stretched to a size as the window stretches it, or made into
+// a thumbnail. Many files are rendered on all cores; --info describes files
+// instead.
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "picture/palette_file.h"
+#include "picture/screen_file.h"
 #include "render/indexed_bitmap.h"
+#include "tools/info_json.h"
+#include "tools/output_file.h"
+#include "tools/picture_scale.h"
 #include "tools/png_file.h"
+#include "tools/render_inputs.h"
+#include "qpv_version.h"
 #include "viewer/picture_state.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,214 +45,572 @@ constexpr int kExitUsage = 2;
 // The bitmap declares 16 colours (its pens 0 to 15).
 constexpr int kPictureColours = 16;
 
+// Pixels per metre of 72 pixels per inch; the CPC's pixels are twice as tall
+// as they are wide.
+constexpr uint32_t kPixelsPerMetre = 2835;
+constexpr PixelDensity kNativeDensity = {2 * kPixelsPerMetre, kPixelsPerMetre};
+constexpr PixelDensity kSquareDensity = {kPixelsPerMetre, kPixelsPerMetre};
+
+// The most parallel jobs.
+constexpr int kMaxJobs = 1024;
+
+// A progress line is shown for runs of more files than this.
+constexpr size_t kFewFiles = 5;
+
 constexpr const char* kUsage =
     "Usage: quorvel-render [--mode 0|1|2] SCREEN_FILE OUTPUT.png\n"
     "       quorvel-render [--mode 0|1|2] --out-dir DIR SCREEN_FILE...\n"
+    "       quorvel-render [--mode 0|1|2] [--size WxH | --thumbnail N] SCREEN_FILE OUTPUT.png\n"
+    "       quorvel-render [--mode 0|1|2] [--size WxH | --thumbnail N] [--recursive]\n"
+    "                      [--jobs N] --out-dir DIR INPUT...\n"
+    "       quorvel-render --info [--recursive] INPUT...\n"
+    "       quorvel-render --version | --help\n"
     "\n"
     "Writes each screen file as the viewer shows it, with the palette file beside\n"
-    "it (same name, extension \"pal\") or the built-in palette, as a 640 x 200\n"
-    "indexed PNG with 16 colours.\n"
+    "it (same name, extension \"pal\") or the built-in palette: a 640 x 200 indexed\n"
+    "PNG with 16 colours, whose pixels are marked as twice as tall as wide.\n"
     "\n"
-    "  --mode N       then choose screen mode N as View > Mode does: it takes\n"
-    "                 effect with the built-in palette only, a palette file fixes\n"
-    "                 the mode\n"
-    "  --out-dir DIR  write DIR/NAME.png for every SCREEN_FILE, NAME being its file\n"
-    "                 name without the extension; it goes on past a file that\n"
-    "                 fails, and two files of the same NAME are an error\n"
-    "  --help         show this help\n"
+    "  --mode N         then choose screen mode N as View > Mode does: it takes\n"
+    "                   effect with the built-in palette only, a palette file\n"
+    "                   fixes the mode\n"
+    "  --size WxH       stretch the picture to exactly W x H pixels (1 to 16384\n"
+    "                   each) as the viewer's window does; --size 640x400 is the\n"
+    "                   CPC's own shape, with every line doubled\n"
+    "  --thumbnail N    a thumbnail in 8-bit RGB whose longer side is N pixels (16\n"
+    "                   to 1024), in the 640:400 shape, each pixel the average of\n"
+    "                   the area it covers (N = 128 gives 128 x 80)\n"
+    "  --out-dir DIR    write DIR/NAME.png for every screen file, NAME being its\n"
+    "                   file name without the extension; it goes on past a file\n"
+    "                   that fails, and two files of the same output are an error\n"
+    "  -r, --recursive  take folders among the inputs: every regular file inside\n"
+    "                   whose name ends in .scr (any case) goes to DIR/ + its path\n"
+    "                   in the folder, with .png for its extension; links to\n"
+    "                   folders are not followed\n"
+    "  -j, --jobs N     render N files at a time (default: the number of cores)\n"
+    "  --info           write one JSON object a line for each screen file (file,\n"
+    "                   size, header, body, palette, mode), and no pictures\n"
+    "  --version        show the version\n"
+    "  --help           show this help\n"
+    "\n"
+    "With --out-dir a line \"N written, M failed\" ends the run, and while many\n"
+    "files are rendered to a terminal a progress line is shown.\n"
     "\n"
     "Exit status: 0 when every picture was written, 1 when any file failed, 2 for\n"
     "a wrong command line.\n";
 
+// What the pictures are made into.
+enum OutputKind { kNative, kStretched, kThumbnail };
+
 struct Options {
-    int mode;            // -1: the mode the open chose
+    int mode;  // -1: the mode the open chose
+    OutputKind kind;
+    int32_t width;  // kStretched: the size; kThumbnail: width is the longer side
+    int32_t height;
     const char* outDir;  // null: one screen file and one output file
-    std::vector<const char*> paths;
+    bool recursive;
+    int jobs;
+    bool info;
     bool help;
+    bool version;
+    std::vector<const char*> paths;
 };
 
-void Fail(const std::string& path, const std::string& reason) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), reason.c_str());
+// The messages of a run: whole lines on standard error, and the progress line
+// redrawn beneath them on a terminal. The lines of each picture are kept until
+// those of every picture before it are out, so that they come in the order of
+// the inputs however many pictures are rendered at a time.
+struct Reporter {
+    std::mutex lock;
+    bool progress;  // a progress line is drawn
+    bool drawn;     // and is on the screen now
+    size_t total;
+    size_t done;
+    std::chrono::steady_clock::time_point start;
+    std::chrono::steady_clock::time_point lastDraw;
+    std::vector<std::vector<std::string>> lines;  // each picture's, until written
+    std::vector<bool> finished;
+    size_t written;  // the pictures whose lines are out
+};
+
+Reporter gReporter;
+
+// The lines of the picture this thread renders, or null outside a picture.
+thread_local std::vector<std::string>* tPictureLines = nullptr;
+
+// Clears the progress line, if one is on the screen; the lock is held.
+void ClearProgress() {
+    if (!gReporter.drawn) return;
+    std::fputs("\r\033[K", stderr);
+    gReporter.drawn = false;
 }
 
-int UsageError(const char* message) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, message, kProgram);
+void DrawProgress() {
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - gReporter.start).count();
+    double rate = seconds > 0 ? double(gReporter.done) / seconds : 0;
+    size_t left = gReporter.total - gReporter.done;
+    long remaining = rate > 0 ? long(double(left) / rate + 0.5) : 0;
+    std::fprintf(stderr, "\r%zu/%zu files, %.0f files/s, %ld:%02ld left\033[K", gReporter.done,
+                 gReporter.total, rate, remaining / 60, remaining % 60);
+    gReporter.drawn = true;
+}
+
+void WriteLine(const std::string& line) {
+    ClearProgress();
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void Report(const std::string& line) {
+    if (tPictureLines != nullptr) {
+        tPictureLines->push_back(line);
+        return;
+    }
+    std::lock_guard<std::mutex> hold(gReporter.lock);
+    WriteLine(line);
+    std::fflush(stderr);
+}
+
+// Sets up the lines of `count` pictures.
+void StartPictures(size_t count, bool progress) {
+    gReporter.total = count;
+    gReporter.done = 0;
+    gReporter.progress = progress;
+    gReporter.start = std::chrono::steady_clock::now();
+    gReporter.lines.assign(count, {});
+    gReporter.finished.assign(count, false);
+    gReporter.written = 0;
+}
+
+// Counts picture `index` as done, writes the lines that are due and redraws
+// the progress line now and then.
+void PictureDone(size_t index) {
+    std::lock_guard<std::mutex> hold(gReporter.lock);
+    gReporter.finished[index] = true;
+    for (; gReporter.written < gReporter.total && gReporter.finished[gReporter.written];
+         ++gReporter.written) {
+        for (const std::string& line : gReporter.lines[gReporter.written]) WriteLine(line);
+        gReporter.lines[gReporter.written].clear();
+    }
+    ++gReporter.done;
+    if (!gReporter.progress) return;
+    auto now = std::chrono::steady_clock::now();
+    if (gReporter.done < gReporter.total &&
+        now - gReporter.lastDraw < std::chrono::milliseconds(100))
+        return;
+    gReporter.lastDraw = now;
+    DrawProgress();
+    std::fflush(stderr);
+}
+
+void Fail(const std::string& path, const std::string& reason) {
+    Report(std::string(kProgram) + ": " + Printable(path) + ": " + reason);
+}
+
+void Warn(const std::string& path, const std::string& reason) {
+    Report(std::string(kProgram) + ": warning: " + Printable(path) + ": " + reason);
+}
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, message.c_str(), kProgram);
     return kExitUsage;
+}
+
+// A whole number from `low` to `high` in `text`, or -1.
+long ParseNumber(const char* text, long low, long high) {
+    long value = 0;
+    if (*text == '\0') return -1;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return -1;
+        value = value * 10 + (*c - '0');
+        if (value > high) return -1;
+    }
+    return value < low ? -1 : value;
+}
+
+// "WxH" with each side within the --size range.
+bool ParseSize(const char* text, int32_t* width, int32_t* height) {
+    const char* x = std::strchr(text, 'x');
+    if (x == nullptr) return false;
+    std::string across(text, x);
+    long w = ParseNumber(across.c_str(), kMinScaledSide, kMaxScaledSide);
+    long h = ParseNumber(x + 1, kMinScaledSide, kMaxScaledSide);
+    if (w < 0 || h < 0) return false;
+    *width = int32_t(w);
+    *height = int32_t(h);
+    return true;
+}
+
+int DefaultJobs() {
+    unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : int(std::min<unsigned>(cores, kMaxJobs));
+}
+
+// Checks the combination of options, once all are read.
+int CheckOptions(const Options& options, bool sized, bool jobsGiven) {
+    if (options.help || options.version) return kExitOk;
+    if (options.info) {
+        if (options.mode >= 0 || sized || options.outDir != nullptr || jobsGiven)
+            return UsageError("--info writes no pictures: it takes only --recursive");
+        if (options.paths.empty()) return UsageError("no screen files given");
+        return kExitOk;
+    }
+    if (options.outDir != nullptr && options.paths.empty())
+        return UsageError("no screen files given");
+    if (options.outDir == nullptr && (options.recursive || jobsGiven))
+        return UsageError("--recursive and --jobs need --out-dir");
+    if (options.outDir == nullptr && options.paths.size() != 2)
+        return UsageError("give one screen file and one output file, or --out-dir");
+    return kExitOk;
 }
 
 // Reads the command line into `options`. Returns kExitOk, or kExitUsage after
 // saying what is wrong.
 int ParseArguments(int argc, char** argv, Options* options) {
-    *options = Options{-1, nullptr, {}, false};
+    *options = Options{-1, kNative, 0, 0, nullptr, false, DefaultJobs(), false, false, false, {}};
     bool optionsEnded = false;
+    bool sized = false;
+    bool jobsGiven = false;
+    auto is = [](const char* argument, const char* name, const char* shortName = nullptr) {
+        return std::strcmp(argument, name) == 0 ||
+               (shortName != nullptr && std::strcmp(argument, shortName) == 0);
+    };
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (optionsEnded || argument[0] != '-' || argument[1] == '\0') {
             options->paths.push_back(argument);
-        } else if (std::strcmp(argument, "--") == 0) {
+        } else if (is(argument, "--")) {
             optionsEnded = true;
-        } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+        } else if (is(argument, "--help", "-h")) {
             options->help = true;
-        } else if (std::strcmp(argument, "--mode") == 0) {
-            if (++i == argc) return UsageError("--mode needs 0, 1 or 2");
-            const char* mode = argv[i];
-            if (mode[0] < '0' || mode[0] > '2' || mode[1] != '\0')
-                return UsageError("--mode needs 0, 1 or 2");
-            options->mode = mode[0] - '0';
-        } else if (std::strcmp(argument, "--out-dir") == 0) {
-            if (++i == argc) return UsageError("--out-dir needs a folder");
-            options->outDir = argv[i];
+        } else if (is(argument, "--version")) {
+            options->version = true;
+        } else if (is(argument, "--info")) {
+            options->info = true;
+        } else if (is(argument, "--recursive", "-r")) {
+            options->recursive = true;
+        } else if (is(argument, "--mode")) {
+            long mode = value != nullptr ? ParseNumber(value, 0, 2) : -1;
+            if (mode < 0) return UsageError("--mode needs 0, 1 or 2");
+            options->mode = int(mode);
+            ++i;
+        } else if (is(argument, "--size")) {
+            if (sized) return UsageError("give one --size or --thumbnail");
+            if (value == nullptr || !ParseSize(value, &options->width, &options->height))
+                return UsageError("--size needs WxH, each from 1 to 16384");
+            options->kind = kStretched;
+            sized = true;
+            ++i;
+        } else if (is(argument, "--thumbnail")) {
+            if (sized) return UsageError("give one --size or --thumbnail");
+            long side =
+                value != nullptr ? ParseNumber(value, kMinThumbnailSide, kMaxThumbnailSide) : -1;
+            if (side < 0) return UsageError("--thumbnail needs a size from 16 to 1024");
+            options->kind = kThumbnail;
+            options->width = int32_t(side);
+            options->height = ThumbnailHeight(int32_t(side));
+            sized = true;
+            ++i;
+        } else if (is(argument, "--jobs", "-j")) {
+            long jobs = value != nullptr ? ParseNumber(value, 1, kMaxJobs) : -1;
+            if (jobs < 0) return UsageError("--jobs needs a number from 1 to 1024");
+            options->jobs = int(jobs);
+            jobsGiven = true;
+            ++i;
+        } else if (is(argument, "--out-dir")) {
+            if (value == nullptr) return UsageError("--out-dir needs a folder");
+            options->outDir = value;
+            ++i;
         } else {
-            std::string message = std::string("unknown option ") + argument;
-            return UsageError(message.c_str());
+            return UsageError(std::string("unknown option ") + argument);
         }
     }
-    if (options->help) return kExitOk;
-    if (options->outDir != nullptr && options->paths.empty())
-        return UsageError("no screen files given");
-    if (options->outDir == nullptr && options->paths.size() != 2)
-        return UsageError("give one screen file and one output file, or --out-dir");
-    return kExitOk;
+    return CheckOptions(*options, sized, jobsGiven);
 }
 
-// Why the screen file at `path` could not be loaded. The open itself says only
-// that it failed; the file is looked at again to name the cause.
-std::string ReadFailure(const char* path) {
-    std::error_code error;
-    fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found) return "no such file";
-    if (error) return "cannot be read: " + error.message();
-    if (!fs::is_regular_file(status)) return "not a regular file";
-    std::FILE* stream = std::fopen(path, "rb");
-    if (stream == nullptr) return std::string("cannot be read: ") + std::strerror(errno);
-    std::fclose(stream);
-    uintmax_t size = fs::file_size(path, error);
-    if (!error && size > uintmax_t(INT32_MAX)) return "cannot be read: larger than 2 GiB";
-    return "cannot be read";
+// Why a file could not be read, from what the read found.
+std::string ReadFailure(const FileFacts& facts) {
+    if (facts.error == ENOENT) return "no such file";
+    if (facts.error == kNotRegularFile) return "not a regular file";
+    return std::string("cannot be read: ") + std::strerror(facts.error);
 }
 
-// The name of a screen file without its extension, as the palette file's name
-// is found: the characters after its last dot, unless that dot is its first.
-std::string OutputName(const char* path) {
-    std::string name = fs::path(path).filename().string();
-    unsigned extension = ExtensionLength(name.c_str());
-    return extension == 0 ? name : name.substr(0, name.size() - extension - 1);
+// The palette file's name beside `screenPath`.
+std::string PalettePath(const std::string& screenPath) {
+    char* path = MakePalettePath(screenPath.c_str(), "pal");
+    std::string palette = path != nullptr ? path : "";
+    std::free(path);
+    return palette;
 }
 
-// Whether `output` names the file `input`, which writing would replace.
-bool SameFile(const char* input, const std::string& output) {
-    std::error_code error;
-    return fs::equivalent(input, output, error);
+// Why the palette file of `input` was not used, or "" when there is none or
+// it was read. A dangling link reads as a missing file, but was meant to name
+// one.
+std::string PaletteFailure(const RenderInput& input, const FileFacts& facts) {
+    if (facts.error == 0) return "";
+    if (facts.error == ENOENT) {
+        struct stat status;
+        if (input.path.empty()) return "";
+        if (lstat(PalettePath(input.path).c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return "";
+        return "a symbolic link to no file";
+    }
+    return ReadFailure(facts);
 }
 
-// The permissions of a newly created file, under the process's mask.
-mode_t NewFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+// The name the palette file of `input` is shown by.
+std::string ShownPalette(const RenderInput& input) { return PalettePath(input.shown); }
+
+// Why the output folder cannot be used.
+std::string FolderFailure(int error) {
+    if (error == ENOENT || error == ENOTDIR) return "no such folder";
+    if (error == ENAMETOOLONG) return "name too long";
+    return std::strerror(error);
 }
 
-// Writes the bitmap as a PNG to a new file beside `output`, then renames it to
-// `output`, so that a failure leaves no partial file and the old one in place.
-int WritePictureFile(const IndexedBitmap* bitmap, const std::string& output, std::string* error) {
-    const uint8_t* rows[kPictureHeight];
-    for (int32_t y = 0; y < kPictureHeight; ++y) rows[y] = BitmapRow(bitmap, unsigned(y));
+// Opens `input` into `state` as the viewer does and applies the mode command
+// if one was given. Says what failed and returns 0, or returns 1.
+int OpenInput(PictureState* state, const RenderInput& input, int mode) {
+    OpenPictureFrom(state, SourceOf(input));
+    // A failed open keeps the previous picture's bitmap; only the screen image
+    // tells whether this file was loaded.
+    if (state->screenImage == nullptr) {
+        Fail(input.shown, ReadFailure(state->screenFacts));
+        return 0;
+    }
+    // The picture is still written, in the built-in palette, as the viewer
+    // shows it; but the colours are not the ones asked for.
+    std::string paletteFailure = PaletteFailure(input, state->paletteFacts);
+    if (!paletteFailure.empty())
+        Warn(ShownPalette(input), paletteFailure + "; the built-in palette is used");
+    if (state->bitmap == nullptr) {
+        Fail(input.shown, "out of memory for the picture");
+        return 0;
+    }
+    if (mode >= 0) SetViewModeOf(state, mode);
+    return 1;
+}
+
+// Writes the picture in the form `options` ask for, in place of `target`.
+int WritePictureFile(const IndexedBitmap* bitmap, const Options& options,
+                     const OutputTarget& target, std::string* error) {
     const RGBQUAD* table = BitmapColours(bitmap);
     PngColour palette[kPictureColours];
     for (int i = 0; i < kPictureColours; ++i)
         palette[i] = PngColour{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue};
-    IndexedRows picture{kPictureWidth, kPictureHeight, rows, palette, kPictureColours};
-
-    std::string temporary = output + ".XXXXXX";
-    int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) {
-        *error = std::string("cannot write: ") + std::strerror(errno);
-        return 0;
+    std::vector<const uint8_t*> rows;
+    if (options.kind == kThumbnail) {
+        RgbPicture thumbnail = MakeThumbnail(bitmap, options.width);
+        for (int32_t y = 0; y < thumbnail.height; ++y)
+            rows.push_back(thumbnail.pixels.data() + size_t(y) * size_t(thumbnail.width) * 3);
+        RgbRows picture{uint32_t(thumbnail.width), uint32_t(thumbnail.height), rows.data(),
+                        kSquareDensity};
+        return ReplaceFile(
+            target,
+            [&](std::FILE* stream, std::string* reason) {
+                return WriteRgbPng(stream, picture, reason);
+            },
+            error);
     }
-    std::FILE* stream = fdopen(descriptor, "wb");
-    if (stream == nullptr) {
-        *error = std::string("cannot write: ") + std::strerror(errno);
-        close(descriptor);
-        unlink(temporary.c_str());
-        return 0;
+    IndexedRows picture{kPictureWidth, kPictureHeight,  nullptr,
+                        palette,       kPictureColours, kNativeDensity};
+    ScaledPens stretched;
+    if (options.kind == kStretched) {
+        stretched = StretchPens(bitmap, options.width, options.height);
+        for (int32_t row : stretched.rowOf) rows.push_back(stretched.rows[size_t(row)].data());
+        picture.width = uint32_t(options.width);
+        picture.height = uint32_t(options.height);
+        picture.density = kSquareDensity;
+    } else {
+        for (int32_t y = 0; y < kPictureHeight; ++y) rows.push_back(BitmapRow(bitmap, unsigned(y)));
     }
-    std::string reason;
-    int ok = 1;
-    if (fchmod(descriptor, NewFileMode()) != 0) {
-        ok = 0;
-        reason = std::strerror(errno);
-    }
-    if (ok && !WriteIndexedPng(stream, picture, &reason)) ok = 0;
-    if (ok && (std::fflush(stream) != 0 || fsync(descriptor) != 0)) {
-        ok = 0;
-        reason = std::strerror(errno);
-    }
-    if (std::fclose(stream) != 0 && ok) {
-        ok = 0;
-        reason = std::strerror(errno);
-    }
-    if (ok && std::rename(temporary.c_str(), output.c_str()) != 0) {
-        ok = 0;
-        reason = std::strerror(errno);
-    }
-    if (!ok) {
-        unlink(temporary.c_str());
-        *error = "cannot write: " + reason;
-    }
-    return ok;
+    picture.rows = rows.data();
+    return ReplaceFile(
+        target,
+        [&](std::FILE* stream, std::string* reason) {
+            return WriteIndexedPng(stream, picture, reason);
+        },
+        error);
 }
 
-// Opens `screenPath` as the viewer does, applies the mode command if one was
-// given and writes the picture to `output`. Says what failed and returns 0, or
-// returns 1.
-int RenderFile(const char* screenPath, int mode, const std::string& output) {
-    if (SameFile(screenPath, output)) {
-        Fail(output, std::string("would replace the screen file ") + screenPath);
+// Creates the folders of `output` below `outDir` that do not exist yet.
+int CreateFolders(const std::string& outDir, const std::string& relative, std::string* error) {
+    for (size_t slash = relative.find('/'); slash != std::string::npos;
+         slash = relative.find('/', slash + 1)) {
+        std::string folder = outDir + "/" + relative.substr(0, slash);
+        if (mkdir(folder.c_str(), 0777) == 0) continue;
+        int reason = errno;
+        struct stat status;
+        if (reason == EEXIST) {
+            if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
+            reason = ENOTDIR;
+        }
+        *error = "cannot create the folder " + Printable(folder) + ": " + std::strerror(reason);
         return 0;
     }
-    OpenPicture(screenPath);
-    // A failed open keeps the previous picture's bitmap; only the screen image
-    // tells whether this file was loaded.
-    if (gPictureState.screenImage == nullptr) {
-        Fail(screenPath, ReadFailure(screenPath));
-        return 0;
-    }
-    if (gPictureState.bitmap == nullptr) {
-        Fail(screenPath, "out of memory for the picture");
-        return 0;
-    }
-    if (mode >= 0) SetViewMode(mode);
+    return 1;
+}
+
+// One picture of the run: opened into `state` and written to `output`.
+int RenderInputFile(PictureState* state, const RenderInput& input, const std::string& output,
+                    const Options& options, const InputFiles& inputs) {
     std::string error;
-    if (!WritePictureFile(gPictureState.bitmap, output, &error)) {
+    if (options.outDir != nullptr && !CreateFolders(options.outDir, input.output, &error)) {
+        Fail(output, error);
+        return 0;
+    }
+    OutputTarget target;
+    if (!CheckOutput(output, inputs, &target, &error)) {
+        Fail(output, error);
+        return 0;
+    }
+    if (!OpenInput(state, input, options.mode)) return 0;
+    if (!WritePictureFile(state->bitmap, options, target, &error)) {
         Fail(output, error);
         return 0;
     }
     return 1;
 }
 
-// --out-dir: every screen file to DIR/NAME.png, on past the ones that fail.
-int RenderToFolder(const Options& options) {
-    std::error_code error;
-    if (!fs::is_directory(options.outDir, error)) {
-        Fail(options.outDir, fs::exists(options.outDir, error) ? "not a folder" : "no such folder");
-        return kExitFailed;
+// A picture of the run and where it goes, decided before any is written. A
+// picture whose output an earlier one has is not written: `owner` is that one.
+struct Job {
+    const RenderInput* input;
+    std::string output;
+    const RenderInput* owner;
+};
+
+// Renders a job; says what failed and returns 0, or returns 1.
+int RunJob(PictureState* state, const Job& job, const Options& options, const InputFiles& inputs) {
+    if (job.owner != nullptr) {
+        Fail(job.input->shown, "same output name as " + Printable(job.owner->shown) + " (" +
+                                   Printable(job.output) + ")");
+        return 0;
     }
-    int status = kExitOk;
-    // Each output name belongs to the first screen file that has it, whether
-    // or not that file could be written; a later one would overwrite it.
-    std::map<std::string, const char*> owners;
-    for (const char* path : options.paths) {
-        std::string name = OutputName(path);
-        std::string output = (fs::path(options.outDir) / (name + ".png")).string();
-        auto [owner, isFirst] = owners.emplace(name, path);
-        if (!isFirst) {
-            Fail(path, std::string("same output name as ") + owner->second + " (" + output + ")");
-            status = kExitFailed;
+    return RenderInputFile(state, *job.input, job.output, options, inputs);
+}
+
+// Renders the jobs on `options.jobs` threads, each with its own picture
+// state; returns how many failed.
+size_t RunJobs(const std::vector<Job>& jobs, const Options& options, const InputFiles& inputs) {
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> failed{0};
+    auto work = [&] {
+        PictureState state{};
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            tPictureLines = &gReporter.lines[i];
+            if (!RunJob(&state, jobs[i], options, inputs)) ++failed;
+            tPictureLines = nullptr;
+            PictureDone(i);
+        }
+        ReleasePictureStateOf(&state);
+    };
+    size_t threads = std::min<size_t>(size_t(options.jobs), jobs.size());
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+    return failed;
+}
+
+// Every screen file of the run and the palette file beside it: no output may
+// replace one of them, whatever name it is given.
+InputFiles RunInputs(const std::vector<RenderInput>& found) {
+    InputFiles inputs;
+    for (const RenderInput& input : found) {
+        if (input.path.empty()) continue;
+        AddInputFile(&inputs, input.path, "screen file");
+        AddInputFile(&inputs, PalettePath(input.path), "palette file");
+    }
+    return inputs;
+}
+
+int Render(const Options& options) {
+    size_t failed = 0;
+    FailureSink fail = [&](const std::string& name, const std::string& reason) {
+        Fail(name, reason);
+        ++failed;
+    };
+    if (options.outDir != nullptr) {
+        struct stat folder;
+        if (stat(options.outDir, &folder) != 0) {
+            Fail(options.outDir, FolderFailure(errno));
+            return kExitFailed;
+        }
+        if (!S_ISDIR(folder.st_mode)) {
+            Fail(options.outDir, "not a folder");
+            return kExitFailed;
+        }
+    }
+    std::vector<const char*> screens = options.paths;
+    if (options.outDir == nullptr) screens.resize(1);
+    std::vector<RenderInput> found = FindInputs(screens, options.recursive, fail);
+    InputFiles inputs = RunInputs(found);
+
+    // Each output belongs to the first input that has it, whether or not that
+    // input could be written; a later one would overwrite it.
+    std::vector<Job> jobs;
+    std::map<std::string, const RenderInput*> owners;
+    for (const RenderInput& input : found) {
+        if (options.outDir == nullptr) {
+            jobs.push_back(Job{&input, options.paths[1], nullptr});
             continue;
         }
-        if (!RenderFile(path, options.mode, output)) status = kExitFailed;
+        std::string output = std::string(options.outDir) + "/" + input.output;
+        auto [owner, isFirst] = owners.emplace(input.output, &input);
+        jobs.push_back(Job{&input, output, isFirst ? nullptr : owner->second});
     }
+
+    StartPictures(jobs.size(), options.outDir != nullptr && jobs.size() > kFewFiles && isatty(2));
+    size_t jobFailures = RunJobs(jobs, options, inputs);
+    {
+        std::lock_guard<std::mutex> hold(gReporter.lock);
+        ClearProgress();
+        std::fflush(stderr);
+    }
+    failed += jobFailures;
+    if (options.outDir != nullptr)
+        std::printf("%zu written, %zu failed\n", jobs.size() - jobFailures, failed);
+    return failed == 0 ? kExitOk : kExitFailed;
+}
+
+// --info: one JSON line for each screen file; nothing is written.
+int Describe(const Options& options) {
+    int status = kExitOk;
+    FailureSink fail = [&](const std::string& name, const std::string& reason) {
+        std::printf("%s\n", InfoErrorJson(name, reason).c_str());
+        status = kExitFailed;
+    };
+    std::vector<RenderInput> found = FindInputs(options.paths, options.recursive, fail);
+    PictureState state{};
+    for (const RenderInput& input : found) {
+        if (!LoadPictureFrom(&state, SourceOf(input))) {
+            fail(input.shown, ReadFailure(state.screenFacts));
+            continue;
+        }
+        const uint8_t* data = state.screenFileData;
+        int32_t size = state.screenFileSize;
+        bool header = HasDiskHeader(data, size);
+        int32_t offset = header ? kDiskHeaderSize : 0;
+        PictureInfo info{input.shown,
+                         state.screenFacts.size,
+                         header,
+                         DecodesAsBlocks(data + offset, size - offset),
+                         IsBuiltInPalette(state.currentPalette) ? "" : ShownPalette(input),
+                         PaletteFailure(input, state.paletteFacts),
+                         state.mode};
+        std::printf("%s\n", InfoJson(info).c_str());
+    }
+    ReleasePictureStateOf(&state);
     return status;
+}
+
+// A write to standard output that failed (a full disk, a closed pipe) is a
+// failure of the run, as the text asked for was not delivered.
+int FinishOutput(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    Fail("standard output", std::strerror(errno != 0 ? errno : EIO));
+    return kExitFailed;
 }
 
 }  // namespace
@@ -255,14 +621,12 @@ int main(int argc, char** argv) {
     if (status != kExitOk) return status;
     if (options.help) {
         std::fputs(kUsage, stdout);
-        return kExitOk;
+        return FinishOutput(kExitOk);
     }
-    ResetPictureState();
-    if (options.outDir != nullptr)
-        status = RenderToFolder(options);
-    else
-        status =
-            RenderFile(options.paths[0], options.mode, options.paths[1]) ? kExitOk : kExitFailed;
-    ReleasePictureState();
-    return status;
+    if (options.version) {
+        std::printf("%s %s\n", kProgram, QPV_VERSION);
+        return FinishOutput(kExitOk);
+    }
+    status = options.info ? Describe(options) : Render(options);
+    return FinishOutput(status);
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "render/nearest_sample.h"
+
 namespace {
 
 // Indexed bitmaps of 8 bits per pixel have up to 256 colour table entries.
@@ -23,12 +25,6 @@ Span ClipSpan(int64_t origin, int64_t count, int64_t low, int64_t high, int64_t 
     Span span{std::max<int64_t>(0, low - origin), std::min<int64_t>(count, high - origin)};
     if (span.last < span.first) span.last = span.first;
     return span;
-}
-
-// Nearest neighbour with centre sampling: destination pixel d of `destCount`
-// takes the source pixel under its centre, d + 1/2, scaled to `srcCount`.
-int64_t SourceIndex(int64_t d, int64_t srcCount, int64_t destCount) {
-    return (2 * d + 1) * srcCount / (2 * destCount);
 }
 
 // The bitmap's layout, as far as the drawing reads it.
@@ -136,7 +132,7 @@ int StretchDibToSurface(PixelSurface* surface, const RECT& clip, int xDest, int 
     sourceColumn.reserve(size_t(columns.last - columns.first));
     int64_t firstColumn = columns.last;
     for (int64_t dx = columns.first; dx < columns.last; ++dx) {
-        int64_t sx = xSrc + SourceIndex(dx, srcWidth, destWidth);
+        int64_t sx = xSrc + NearestSourceIndex(dx, srcWidth, destWidth);
         if (sx < 0) continue;
         if (sx >= layout.width) break;
         if (sourceColumn.empty()) firstColumn = dx;
@@ -148,7 +144,8 @@ int StretchDibToSurface(PixelSurface* surface, const RECT& clip, int xDest, int 
     const uint32_t* drawnRow = nullptr;  // the last row drawn, and its source
     int64_t drawnSource = -1;
     for (int64_t dy = rows.first; dy < rows.last && count > 0; ++dy) {
-        int64_t stored = StoredRow(layout, ySrc, srcHeight, SourceIndex(dy, srcHeight, destHeight));
+        int64_t stored =
+            StoredRow(layout, ySrc, srcHeight, NearestSourceIndex(dy, srcHeight, destHeight));
         if (stored < 0 || stored >= layout.rows) continue;
         uint32_t* row = surface->pixels + ((yDest + dy) * surface->width + xDest + firstColumn);
         if (stored == drawnSource) {

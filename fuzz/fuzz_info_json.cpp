@@ -1,0 +1,48 @@
+// Arbitrary bytes as a file name in an --info line: the line is one line of
+// JSON that a strict reader takes (once the \udcXX escapes of bytes that are
+// no text are read as \u00XX), and a name that is valid UTF-8 comes back as it
+// was.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/info_json.h"
+
+namespace {
+
+bool IsValidText(const std::string& name) {
+    try {
+        (void)nlohmann::json(name).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string name(reinterpret_cast<const char*>(data), size);
+    std::string line = InfoJson(PictureInfo{name, 1, false, true, name, "", 0});
+    if (line.find('\n') != std::string::npos) std::abort();
+    // Escapes only: a backslash of the name is itself escaped, "\\".
+    size_t escapes = 0;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        if (line[i] != '\\') continue;
+        if (line.compare(i, 4, "\\udc") == 0) {
+            line.replace(i, 4, "\\u00");
+            ++escapes;
+        }
+        ++i;  // the escaped character
+    }
+    nlohmann::json object = nlohmann::json::parse(line, nullptr, false);
+    if (object.is_discarded()) std::abort();
+    // An empty palette name is the built-in palette, null.
+    if (!name.empty() && object["file"] != object["palette"]) std::abort();
+    if (escapes > 2 * size) std::abort();
+    if (IsValidText(name) && (escapes != 0 || object["file"].get<std::string>() != name))
+        std::abort();
+    return 0;
+}
