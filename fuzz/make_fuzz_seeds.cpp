@@ -1,6 +1,7 @@
 // Writes the seed inputs of the fuzz targets, one folder per target, into the
 // folder named on the command line: screen files raw and compressed, with and
-// without a disk header, and palette files (each followed by a mode byte).
+// without a disk header (for the decoder, each followed by a capacity), and
+// palette files (each followed by a mode byte).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -52,6 +53,18 @@ Seeds PaletteSeeds() {
     };
 }
 
+// The screen files again, each followed by a capacity (two bytes, low first).
+Seeds DecoderSeeds() {
+    Seeds seeds;
+    const uint16_t capacities[] = {16384, 4, 300, 0};
+    size_t next = 0;
+    for (const auto& [name, bytes] : ScreenFileSeeds()) {
+        uint16_t capacity = capacities[next++ % 4];
+        seeds.emplace_back(name, Concat(bytes, {uint8_t(capacity & 0xFF), uint8_t(capacity >> 8)}));
+    }
+    return seeds;
+}
+
 bool WriteSeeds(const fs::path& folder, const Seeds& seeds) {
     std::error_code error;
     fs::create_directories(folder, error);
@@ -74,7 +87,8 @@ int main(int argc, char** argv) {
     }
     fs::path seeds(argv[1]);
     if (!WriteSeeds(seeds / "fuzz_screen_file", ScreenFileSeeds()) ||
-        !WriteSeeds(seeds / "fuzz_palette_render", PaletteSeeds())) {
+        !WriteSeeds(seeds / "fuzz_palette_render", PaletteSeeds()) ||
+        !WriteSeeds(seeds / "fuzz_screen_decoder", DecoderSeeds())) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", argv[1]);
         return 1;
     }
