@@ -119,4 +119,5 @@ void MemoryReset() {
     gMemory.openAnswers.clear();
     gMemory.openCalls = 0;
     gMemory.lastOpen = OpenRequest();
+    ForgetLastOpenFolder();
 }

@@ -61,7 +61,8 @@ int MemoryOpenCalls();
 const OpenRequest& MemoryLastOpen();
 
 // Back to a fresh process: frees every window (sending nothing), class and
-// queued message, the quit message, the steps and the dialog answers.
+// queued message, the quit message, the steps, the dialog answers and the
+// folder the next Open dialog would start in.
 void MemoryReset();
 
 #endif
