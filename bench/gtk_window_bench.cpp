@@ -82,31 +82,35 @@ bool WaitForFrame(int paintsBefore) {
 }
 
 bool MakePaintedWindow(int width, int height) {
-    if (gPainted.window != nullptr) {
-        DestroyWindow(gPainted.window);
-        gPainted.window = nullptr;
+    CreateIndexedBitmap(&gPainted.bitmap, kPictureWidth, kPictureHeight, kPictureBitsPerPixel);
+    for (unsigned pen = 0; pen < 16; ++pen) {
+        SetColourSlot(&gPainted.bitmap, pen, uint8_t(pen * 17), uint8_t(255 - pen * 13),
+                      uint8_t(pen * 5));
     }
-    if (gPainted.bitmap.bits == nullptr) {
-        CreateIndexedBitmap(&gPainted.bitmap, kPictureWidth, kPictureHeight, kPictureBitsPerPixel);
-        for (unsigned pen = 0; pen < 16; ++pen) {
-            SetColourSlot(&gPainted.bitmap, pen, uint8_t(pen * 17), uint8_t(255 - pen * 13),
-                          uint8_t(pen * 5));
-        }
-        for (int y = 0; y < kPictureHeight; ++y) {
-            uint8_t* row = BitmapRow(&gPainted.bitmap, unsigned(y));
-            for (int x = 0; x < kPictureWidth; ++x) row[x] = uint8_t((x / 3 + y) % 16);
-        }
+    for (int y = 0; y < kPictureHeight; ++y) {
+        uint8_t* row = BitmapRow(&gPainted.bitmap, unsigned(y));
+        for (int x = 0; x < kPictureWidth; ++x) row[x] = uint8_t((x / 3 + y) % 16);
+    }
+    static ATOM windowClass = [] {
         WNDCLASSA windowClass = {};
         windowClass.lpfnWndProc = PaintProc;
         windowClass.hInstance = GetModuleHandleA(nullptr);
         windowClass.lpszClassName = "FrameBenchClass";
-        RegisterClassA(&windowClass);
-    }
+        return RegisterClassA(&windowClass);
+    }();
+    if (windowClass == 0) return false;
     int before = gPainted.paints;
     gPainted.window =
         CreateWindowExA(0, "FrameBenchClass", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                         width, height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     return gPainted.window != nullptr && WaitForFrame(before);
+}
+
+void ReleasePaintedWindow() {
+    if (gPainted.window != nullptr) DestroyWindow(gPainted.window);
+    gPainted.window = nullptr;
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    ReleaseIndexedBitmap(&gPainted.bitmap);
 }
 
 void BM_InvalidationToFrame(benchmark::State& state) {
@@ -115,6 +119,7 @@ void BM_InvalidationToFrame(benchmark::State& state) {
         return;
     }
     if (!MakePaintedWindow(int(state.range(0)), int(state.range(1)))) {
+        ReleasePaintedWindow();
         state.SkipWithError("the window did not paint");
         return;
     }
@@ -131,6 +136,7 @@ void BM_InvalidationToFrame(benchmark::State& state) {
         }
         state.SetIterationTime(Seconds(start));
     }
+    ReleasePaintedWindow();
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * state.range(1) * 4);
 }
 BENCHMARK(BM_InvalidationToFrame)

@@ -33,7 +33,9 @@ constexpr int64_t kAliased = 16;
 // source's byte `from` (where the copy starts reading).
 struct PlacedBuffers {
     PlacedBuffers(size_t sourceSize, size_t destinationSize, size_t from, size_t offset)
-        : storage(sourceSize + destinationSize + 3 * kPage) {
+        // Room for both, the source's alignment to a page, its rounding up
+        // to whole pages, a page between them and the destination's offset.
+        : storage(sourceSize + destinationSize + 5 * kPage) {
         uintptr_t base = reinterpret_cast<uintptr_t>(storage.data());
         source = storage.data() + (kPage - base % kPage) % kPage;
         size_t start = (sourceSize + kPage - 1) / kPage * kPage + kPage;
