@@ -537,3 +537,22 @@ make_pictures() {
     cp "$QPV_PICTURES/palette.scr" "$QPV_PICTURES/$QPV_PALETTE_PICTURE"
     cp "$QPV_PICTURES/palette.pal" "$QPV_PICTURES/${QPV_PALETTE_PICTURE%.scr}.pal"
 }
+
+# --- GTK's own messages ----------------------------------------------------
+
+# GTK messages that are not ours, since a plain GTK 3 program of a window, a
+# menu bar and a modal dialog prints them as well on this X server: with no
+# window manager to map a modal dialog first, GTK may hand it an event before
+# its widget is realized (gtk_widget_event's WIDGET_REALIZED_FOR_EVENT). Ours
+# would be any other: the file chooser's "Recent" view, for one, which the
+# Open dialog no longer starts in, complained in gtk_tree_model_get_iter_first
+# when a path was typed into it.
+QPV_GTK_NOT_OURS='gtk_widget_event: assertion .WIDGET_REALIZED_FOR_EVENT'
+
+# no_gtk_criticals LOG: fails when LOG holds a GLib or GTK critical or warning
+# other than those not ours.
+no_gtk_criticals() {
+    local ours
+    ours=$(grep -E -- '-(CRITICAL|WARNING) \*\*' "$1" | grep -Ev -- "$QPV_GTK_NOT_OURS" || true)
+    [[ -z "$ours" ]] || fail "GTK complained:"$'\n'"$ours"
+}

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Linux viewer on its GTK back end end to end under Xvfb, as a user would:
-# start quorvel-viewer, see its black window, open the fixture pictures
-# through File > Open... and the file chooser, check the screen's pixels,
+# start quorvel-viewer in the pictures' folder, see its black window, open the
+# fixture pictures through File > Open... and the file chooser by typing only
+# their names, check the screen's pixels,
 # switch modes, leave through File > Exit and check that the process ended with
-# status 0.
+# status 0, having printed no GTK warning of ours.
 #
 #   gtk_viewer_test.sh VIEWER FIXTURE_TOOL ARTIFACTS_DIR
 #
@@ -19,12 +20,13 @@ desktop_init gtk_viewer "$3" 180
 start_xvfb
 
 gtk_environment
-# The pictures lie in the home folder, the path typed is ~/NAME: the location
-# field completes names inline, and in a folder holding only these pictures
-# every completion is of one name and is selected, so typing goes over it. (In
-# /tmp, where many names share a prefix, it inserts the shared part unselected
-# and what is typed after it doubles the text.)
-make_pictures "$2" "$HOME"
+# The viewer starts in the folder of the pictures, as after
+# `cd ~/pictures && quorvel-viewer`, and the Open dialog must start there, so
+# that a bare NAME typed in the location field names the picture. (The field
+# completes names inline: in a folder holding only these pictures every
+# completion is of one name and is selected, so typing goes over it; a long
+# path through /tmp, where many names share a prefix, would come out mangled.)
+make_pictures "$2" "$HOME/pictures"
 
 dialog_title() { echo Open; }
 
@@ -49,12 +51,12 @@ type_path_in_dialog() {
     # The location field shows; if it was there already, nothing changes.
     wait_until 3 "the location field" dialog_changed "$1" || true
     xdotool key ctrl+a
-    # shellcheck disable=SC2088 # the tilde is typed, for the file chooser
-    xdotool type --delay 120 "~/$2"
+    xdotool type --delay 120 "$2"
 }
 
-"$viewer" >"$QPV_TMP/viewer.log" 2>&1 &
+(cd "$QPV_PICTURES" && exec "$viewer") >"$QPV_TMP/viewer.log" 2>&1 &
 QPV_VIEWER_PID=$!
 track_pid "$QPV_VIEWER_PID"
 run_viewer_scenario
+no_gtk_criticals "$QPV_TMP/viewer.log"
 log "PASS"
