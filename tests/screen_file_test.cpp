@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/screen_decoder_stepwise.h"
 #include "tests/screen_samples.h"
 #include "tests/test_files.h"
 
@@ -283,6 +284,35 @@ TEST(LoadScreenImage, MutatedFilesStayInsideImage) {
     // Beyond the header and the first bytes of the body a raw file's bytes are
     // only copied or decoded as data, so they are not mutated one by one.
     ExpectMutationsStayInImage("RawAfterHeader", Concat(DiskHeader(), raw), 128 + 64);
+}
+
+// The decoder writes exactly what the byte-at-a-time state machine writes, and
+// nothing where it writes nothing, for the sample picture's blocks cut at many
+// lengths (every one near either end), into capacities that end inside
+// literal stretches, runs and blocks, near and far from the ends.
+TEST(DecodeScreenBlocks, WritesWhatTheStateMachineWrites) {
+    Bytes picture = SampleScreenImage();
+    Bytes compressed = EncodeScreenBlocks(Bytes(picture.begin(), picture.begin() + 4000), 1500);
+    // A block of length 0 that runs into the next block's signature, and a run
+    // marker as the very last byte.
+    Bytes zeroLength = Concat({0x4D, 0x4A, 0x48, 0x00, 0x00}, compressed);
+    zeroLength.push_back(0x01);
+    const int32_t capacities[] = {0, 1, 7, 8, 9, 41, 300, 1199, 1500, 1501, 2999, 4000, 16384};
+    for (const Bytes* input : {&compressed, &zeroLength}) {
+        for (size_t length = 0; length <= input->size(); ++length) {
+            bool nearEnd = length < 400 || input->size() - length < 400;
+            if (!nearEnd && length % 7 != 0) continue;
+            for (int32_t capacity : capacities) {
+                Bytes expected(size_t(capacity), 0xCD), decoded(size_t(capacity), 0xCD);
+                DecodeScreenBlocksStepwise(input->data(), int32_t(length), expected.data(),
+                                           capacity);
+                DecodeScreenBlocks(input->data(), int32_t(length), decoded.data(), capacity);
+                if (decoded != expected) {
+                    FAIL() << "input of " << length << " bytes, capacity " << capacity;
+                }
+            }
+        }
+    }
 }
 
 TEST(ReadWholeFile, RegularFilesReadWhole) {

@@ -33,6 +33,8 @@
 #                                        QPV[client], QPV[bar]
 #   wait_viewer_exit WHAT                needs start_viewer; fails unless the
 #                                        viewer ends with status 0
+#   no_gtk_criticals LOG                 needs start_viewer; fails when the
+#                                        viewer's log holds a GTK warning of ours
 #
 #   observations, anywhere once start_xvfb has run:
 #   wait_until SECONDS WHAT COMMAND...   prints what COMMAND's last run printed
@@ -284,6 +286,23 @@ wait_viewer_exit() {
     wait "${QPV[pid]}" || status=$?
     ((status == 0)) || fail "the viewer ended with status $status"
     log "$1: the viewer ended with status 0"
+}
+
+# GTK messages that are not ours, since a plain GTK 3 program of a window, a
+# menu bar and a modal dialog prints them as well on this X server: with no
+# window manager to map a modal dialog first, GTK may hand it an event before
+# its widget is realized (gtk_widget_event's WIDGET_REALIZED_FOR_EVENT). Ours
+# would be any other: the file chooser's "Recent" view, for one, which the
+# Open dialog no longer starts in, complained in gtk_tree_model_get_iter_first
+# when a path was typed into it.
+QPV_GTK_NOT_OURS='gtk_widget_event: assertion .WIDGET_REALIZED_FOR_EVENT'
+
+# no_gtk_criticals LOG: fails when LOG (the viewer's, viewer.log in QPV[tmp])
+# holds a GLib or GTK critical or warning other than those not ours.
+no_gtk_criticals() {
+    local ours
+    ours=$(grep -E -- '-(CRITICAL|WARNING) \*\*' "$1" | grep -Ev -- "$QPV_GTK_NOT_OURS" || true)
+    [[ -z "$ours" ]] || fail "GTK complained:"$'\n'"$ours"
 }
 
 # --- windows ---------------------------------------------------------------
@@ -677,8 +696,9 @@ check_dialog_steps() {
 }
 
 # gtk_viewer_test VIEWER FIXTURE_TOOL ARTIFACTS_DIR: the scenario with the
-# viewer on its GTK back end, the pictures in the home folder (see
-# gtk_viewer_test.sh for why).
+# viewer on its GTK back end, started in the pictures' folder, as after
+# `cd ~/pictures && quorvel-viewer` (the Open dialog must start there: the
+# dialog steps type bare names), printing no GTK warning of ours.
 gtk_viewer_test() {
     (($# == 3)) || fail "usage: $0 VIEWER FIXTURE_TOOL ARTIFACTS_DIR"
     local viewer
@@ -689,9 +709,10 @@ gtk_viewer_test() {
     desktop_init gtk_viewer "$3" 180
     start_xvfb
     gtk_environment
-    make_pictures "$2" "$HOME"
-    start_viewer . "$viewer"
+    make_pictures "$2" "$HOME/pictures"
+    start_viewer "${QPV[pictures]}" "$viewer"
     viewer_scenario
+    no_gtk_criticals "${QPV[tmp]}/viewer.log"
     log "PASS"
 }
 

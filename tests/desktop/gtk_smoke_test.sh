@@ -4,7 +4,8 @@
 # bar built from the compiled menu resource (File with two items, View with the
 # Mode submenu of three), follows a resize with the client area black all
 # over, and ends with status 0 when the window manager's close button is used
-# (WM_DELETE_WINDOW, which becomes WM_CLOSE).
+# (WM_DELETE_WINDOW, which becomes WM_CLOSE), having printed no GTK warning of
+# ours.
 #
 #   gtk_smoke_test.sh VIEWER ARTIFACTS_DIR
 set -euo pipefail
@@ -102,3 +103,4 @@ log "resized: client area $width x $height"
 
 send_delete_window "${QPV[main]}"
 wait_viewer_exit "the close button"
+no_gtk_criticals "${QPV[tmp]}/viewer.log"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Linux viewer on its GTK back end end to end under Xvfb, as a user would:
-# start quorvel-viewer, see its black window, open the fixture pictures
-# through File > Open... and the file chooser, check the screen's pixels,
-# switch modes, leave through File > Exit and check that the process ended with
-# status 0.
+# start quorvel-viewer in the pictures' folder, see its black window, open the
+# fixture pictures through File > Open... and the file chooser by typing only
+# their names, check the screen's pixels, switch modes, leave through
+# File > Exit and check that the process ended with status 0, having printed
+# no GTK warning of ours.
 #
 #   gtk_viewer_test.sh VIEWER FIXTURE_TOOL ARTIFACTS_DIR
 #
@@ -24,12 +25,12 @@ dialog_changed() {
 }
 
 # The file chooser takes a typed path in its location field (Ctrl+L), slowly:
-# under load a fast key can be lost. The pictures lie in the home folder, the
-# path typed is ~/NAME: the location field completes names inline, and in a
-# folder holding only these pictures every completion is of one name and is
-# selected, so typing goes over it. (In /tmp, where many names share a prefix,
-# it inserts the shared part unselected and what is typed after it doubles the
-# text.)
+# under load a fast key can be lost. The viewer starts in the folder of the
+# pictures, and the Open dialog must start there, so that a bare NAME typed in
+# the location field names the picture. (The field completes names inline: in
+# a folder holding only these pictures every completion is of one name and is
+# selected, so typing goes over it; a long path through /tmp, where many names
+# share a prefix, would come out mangled.)
 type_path_in_dialog() {
     pointer_over "$1"
     wait_until 10 "the file chooser to be drawn" dialog_drawn "$1" || return 0
@@ -37,8 +38,7 @@ type_path_in_dialog() {
     # The location field shows; if it was there already, nothing changes.
     wait_until 3 "the location field" dialog_changed "$1" || true
     xdotool key ctrl+a
-    # shellcheck disable=SC2088 # the tilde is typed, for the file chooser
-    xdotool type --delay 120 "~/$2"
+    xdotool type --delay 120 "$2"
 }
 
 gtk_viewer_test "$@"
