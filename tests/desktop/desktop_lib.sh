@@ -19,13 +19,19 @@
 # ends the test only when called outside a command substitution, so helpers
 # that print leave failing to their caller.
 #
+#   log, fail, require_commands          needs nothing
+#   wait_until SECONDS WHAT COMMAND...   needs nothing; prints what COMMAND's
+#                                        last run printed
+#
 #   set-up, in the test's own shell (never inside $(...)):
 #   desktop_init NAME ARTIFACTS SECONDS  needs nothing; sets QPV[name],
-#                                        QPV[artifacts], QPV[tmp]
+#                                        QPV[artifacts], QPV[tmp],
+#                                        QPV[watchdog]
 #   start_xvfb                           needs desktop_init; exports DISPLAY
 #   gtk_environment                      needs desktop_init; exports HOME, ...
-#   wine_environment [DPI]               needs desktop_init; exports WINEPREFIX,
+#   wine_environment [DPI]               needs start_xvfb; exports WINEPREFIX,
 #                                        HOME, ...; a ready prefix, wineserver up
+#   wine_loader                          needs nothing; prints the Wine loader
 #   make_pictures FIXTURE_TOOL DIR       needs desktop_init; sets QPV[pictures],
 #                                        QPV[probes], QPV[blocks], QPV[palette]
 #   start_viewer DIR COMMAND...          needs start_xvfb; sets QPV[pid]
@@ -37,42 +43,58 @@
 #                                        viewer's log holds a GTK warning of ours
 #
 #   observations, anywhere once start_xvfb has run:
-#   wait_until SECONDS WHAT COMMAND...   prints what COMMAND's last run printed
 #   geometry_of WIN                      prints "X Y WIDTH HEIGHT"
 #   visible_windows                      prints window ids, one a line
 #   find_window PID TITLE                prints a window id
 #   new_window "IDS"                     prints a window id not among IDS
 #   windows_closed "IDS"                 status only
-#   screenshot FILE, keep_screenshot NAME  write a PNG, print nothing
+#   pointer_over WIN [N]                 moves the pointer, prints nothing
+#   screenshot FILE                      writes a PNG, prints nothing
+#   keep_screenshot NAME                 the same into QPV[artifacts]
 #   pixels FILE X Y [X Y...]             prints RRGGBB, one a line
 #   dark_bands FILE X Y W H rows|columns GAP  prints offsets, one a line
 #   client_area FILE "X Y W H"           prints the client area "X Y W H"
 #   region_is_black FILE X Y W H         status only
 #   black_client_area WIN                prints "X Y W H" once it is all black
 #   menu_bar FILE X Y W H                prints "Y X_FILE X_VIEW"
+#   click_at X Y                         clicks, prints nothing
+#   click_bar_item N                     needs wait_main_window (QPV[bar]);
+#                                        clicks, prints nothing
 #   popup_rows WIN COUNT                 prints "LEFT WIDTH Y..." (Y a line)
 #   open_popup COUNT COMMAND...          prints "WIN LEFT WIDTH Y..."
-#   pointer_over WIN [N]                 moves the pointer, prints nothing
-#   picture_matches FILE VIEW            needs wait_main_window (QPV[client])
-#                                        and make_pictures; prints differences
+#   choose_menu ITEM ROWS ROW [SUB_ROWS SUB_ROW]  needs wait_main_window;
+#                                        prints nothing
+#   picture_point X Y                    needs wait_main_window (QPV[client]);
+#                                        prints the screen point "X Y"
+#   picture_matches FILE VIEW            needs wait_main_window and
+#                                        make_pictures (QPV[probes]); prints
+#                                        the differences where there are any
 #   picture_is_sharp FILE VIEW           the same
 #   wait_picture SECONDS VIEW            the same
 #   picture_holds SECONDS VIEW           the same
-#   click_bar_item N                     needs wait_main_window (QPV[bar])
-#   choose_menu ITEM ROWS ROW [SUB_ROWS SUB_ROW]  the same; prints nothing
 #
-#   scenarios, last: viewer_scenario, gtk_viewer_test, wine_viewer_test.
+#   the scenario, last, in the test's own shell:
+#   open_picture NAME VIEW, confirm_dialog DIALOG, dismiss_dialog DIALOG,
+#   choose_mode MODE                     its steps; need wait_main_window and
+#                                        make_pictures; fail the test
+#   viewer_scenario                      the whole of it, from the main window
+#                                        to File > Exit; needs start_viewer,
+#                                        make_pictures and the test's
+#                                        type_path_in_dialog
+#   gtk_viewer_test ARGS...              the GTK viewer test, whole
+#   wine_viewer_test ARGS...             the Wine viewer test, whole
 #
 # The record: the one associative array QPV, each key set by one helper, as
-# listed above: QPV[tmp] the test's temporary folder, QPV[artifacts] the folder
-# for screenshots, QPV[pictures] the pictures' folder, QPV[probes] their table
-# of probes (view, picture x and y, RRGGBB a line), QPV[blocks] and
-# QPV[palette] the names of the two pictures the scenario opens, QPV[pid] the
-# viewer's process, QPV[main] its main window, QPV[client] its client area
-# ("X Y W H" on the screen), QPV[bar] its menu bar ("Y X_FILE X_VIEW").
-# Besides it, the lists of what to stop at the end (QPV_STARTED_PIDS,
-# QPV_CLEANUP_HOOKS). Read from the environment: QPV_SCREEN, QPV_KEEP_TMP, and
-# the Wine test's QPV_WINE_DPI and QPV_WINE_STEPS.
+# listed above: QPV[name] the test's name, QPV[tmp] its temporary folder,
+# QPV[artifacts] the folder for screenshots, QPV[watchdog] the watchdog's
+# process, QPV[pictures] the pictures' folder, QPV[probes] their table of
+# probes (view, picture x and y, RRGGBB a line), QPV[blocks] and QPV[palette]
+# the names of the two pictures the scenario opens, QPV[pid] the viewer's
+# process, QPV[main] its main window, QPV[client] its client area ("X Y W H"
+# on the screen), QPV[bar] its menu bar ("Y X_FILE X_VIEW"). Besides it, the
+# lists of what to stop at the end (QPV_STARTED_PIDS, QPV_CLEANUP_HOOKS), and
+# read from the environment: QPV_SCREEN, QPV_KEEP_TMP, and the Wine test's
+# QPV_WINE_DPI and QPV_WINE_STEPS.
 
 declare -A QPV=()
 QPV_POLL=0.1
