@@ -98,7 +98,7 @@ BENCHMARK(BM_LoadScreenImageCompressed)->Apply(ScreenFileArgs);
 // The block decoder alone, and beside it the byte-at-a-time state machine
 // that it replaced, on the same blocks.
 void DecodeBlocks(benchmark::State& state,
-                  void (*decode)(const uint8_t*, int32_t, uint8_t*, int32_t)) {
+                  int32_t (*decode)(const uint8_t*, int32_t, uint8_t*, int32_t)) {
     Bytes file = EncodeScreenBlocks(SampleScreenImage(), 4096);
     PlacedBuffers buffers(file.size(), kScreenImageSize, 0, size_t(state.range(1)));
     std::memcpy(buffers.source, file.data(), file.size());

@@ -237,11 +237,9 @@ void DecodeFarFromEnds(BlockCursor* cursor) {
         if (in[0] == kRunMarker) {
             size_t count = RunCount(in[1]);
             uint64_t pattern = kEachByte * in[2];
-            for (size_t i = 0; i < count; i += 32) {
+            for (size_t i = 0; i < count; i += 16) {
                 StoreWord(out + i, pattern);
                 StoreWord(out + i + 8, pattern);
-                StoreWord(out + i + 16, pattern);
-                StoreWord(out + i + 24, pattern);
             }
             in += 3;
             out += count;
@@ -332,19 +330,20 @@ bool HasDiskHeader(const uint8_t* data, int32_t size) {
     return sum == ReadU16le(data + kChecksummedBytes);
 }
 
-void DecodeScreenBlocks(const uint8_t* source, int32_t sourceLength, uint8_t* destination,
-                        int32_t capacity) {
-    if (sourceLength <= 0 || capacity <= 0) return;
+int32_t DecodeScreenBlocks(const uint8_t* source, int32_t sourceLength, uint8_t* destination,
+                           int32_t capacity) {
+    if (sourceLength <= 0 || capacity <= 0) return 0;
     BlockCursor cursor{source, source + sourceLength, destination, destination + capacity, 0};
     // Block after block: the signature, the length, then tokens until the
     // block has produced its length. Decoding stops where the input ends or
     // the destination is full, wherever that falls.
     while ((cursor.in = FindSignature(cursor.in, cursor.end)) != nullptr) {
-        if (cursor.end - cursor.in < 2) return;  // the input ends inside the length
+        if (cursor.end - cursor.in < 2) break;  // the input ends inside the length
         cursor.owed = BlockLength(ReadU16le(cursor.in));
         cursor.in += 2;
-        if (!DecodeBlockTokens(&cursor)) return;
+        if (!DecodeBlockTokens(&cursor)) break;
     }
+    return int32_t(cursor.out - destination);
 }
 
 bool IsLongCompressedBody(const uint8_t* body, int32_t length) {
@@ -379,18 +378,21 @@ bool DecodesAsBlocks(const uint8_t* body, int32_t length) {
 }
 
 void LoadScreenImage(const uint8_t* data, int32_t size, uint8_t* image) {
-    std::memset(image, 0, kScreenImageSize);
     const uint8_t* body = data;
     int32_t length = size;
     if (HasDiskHeader(data, size)) {
         body += kDiskHeaderSize;
         length -= kDiskHeaderSize;
     }
+    int32_t written = 0;
     if (DecodesAsBlocks(body, length)) {
-        DecodeScreenBlocks(body, length, image, kScreenImageSize);
+        written = DecodeScreenBlocks(body, length, image, kScreenImageSize);
     } else if (length > 0) {
         // Raw: anything beyond the image is ignored. A short raw dump is often
         // saved without the unseen last 48 bytes.
-        std::memcpy(image, body, size_t(std::min(length, kScreenImageSize)));
+        written = std::min(length, kScreenImageSize);
+        std::memcpy(image, body, size_t(written));
     }
+    // What the file does not reach is zero; each byte is written once.
+    std::memset(image + written, 0, size_t(kScreenImageSize - written));
 }

@@ -1,7 +1,7 @@
 #include "tests/screen_decoder_stepwise.h"
 
-void DecodeScreenBlocksStepwise(const uint8_t* source, int32_t sourceLength, uint8_t* destination,
-                                int32_t capacity) {
+int32_t DecodeScreenBlocksStepwise(const uint8_t* source, int32_t sourceLength,
+                                   uint8_t* destination, int32_t capacity) {
     // The block signature "MJH", and the run token's first byte.
     constexpr uint8_t kM = 0x4D, kJ = 0x4A, kH = 0x48, kRunMarker = 0x01;
     enum State { kSeekM, kSeekJ, kSeekH, kLengthLow, kLengthHigh, kData, kRunCount, kRunValue };
@@ -59,4 +59,5 @@ void DecodeScreenBlocksStepwise(const uint8_t* source, int32_t sourceLength, uin
                 break;
         }
     }
+    return int32_t(out - destination);
 }

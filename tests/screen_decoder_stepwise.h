@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-// Writes what DecodeScreenBlocks writes, byte by byte.
-void DecodeScreenBlocksStepwise(const uint8_t* source, int32_t sourceLength, uint8_t* destination,
-                                int32_t capacity);
+// Writes what DecodeScreenBlocks writes, byte by byte, and returns how many.
+int32_t DecodeScreenBlocksStepwise(const uint8_t* source, int32_t sourceLength,
+                                   uint8_t* destination, int32_t capacity);
 
 #endif
