@@ -3,48 +3,120 @@
 // LoadScreenImage makes 16,384 bytes, RenderScreen 640 x 200 = 128,000.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "picture/screen_file.h"
 #include "render/screen_render.h"
+#include "tests/screen_decoder_stepwise.h"
 #include "tests/screen_samples.h"
 #include "tests/test_files.h"
 
 namespace {
 
+// Where two buffers lie relative to each other matters on some machines. AMD's
+// Zen cores, for one, copy 16,384 bytes about 20 times more slowly with
+// `rep movsb` (which memcpy uses at this size) when the destination lies a few
+// bytes past the source's offset within a 4 KB page: each load then looks as
+// if it could depend on a store just made 4 KB apart ("4K aliasing"), and
+// waits for it. Two blocks taken from the heap one after the other land just
+// so. The figures are therefore taken with the buffers placed on purpose:
+// at page offsets 2 KB apart (unaliased), the honest baseline, and 16 bytes
+// apart (aliased), as the heap happens to place them, beside it.
+constexpr size_t kPage = 4096;
+constexpr int64_t kUnaliased = 2048;
+constexpr int64_t kAliased = 16;
+
+// A source of `sourceSize` bytes and a destination of `destinationSize` bytes
+// in one block, the destination `offset` bytes past the page offset of the
+// source's byte `from` (where the copy starts reading).
+struct PlacedBuffers {
+    PlacedBuffers(size_t sourceSize, size_t destinationSize, size_t from, size_t offset)
+        // Room for both, the source's alignment to a page, its rounding up
+        // to whole pages, a page between them and the destination's offset.
+        : storage(sourceSize + destinationSize + 5 * kPage) {
+        uintptr_t base = reinterpret_cast<uintptr_t>(storage.data());
+        source = storage.data() + (kPage - base % kPage) % kPage;
+        size_t start = (sourceSize + kPage - 1) / kPage * kPage + kPage;
+        destination = source + start + (from + offset) % kPage;
+    }
+    std::vector<uint8_t> storage;
+    uint8_t* source;
+    uint8_t* destination;
+};
+
+void OffsetArgs(benchmark::internal::Benchmark* benchmark, int64_t size) {
+    benchmark->ArgNames({"bytes", "offset"});
+    benchmark->Args({size, kUnaliased})->Args({size, kAliased});
+}
+
 void BM_Memcpy(benchmark::State& state) {
     size_t size = size_t(state.range(0));
-    std::vector<uint8_t> source(size, 0x5A);
-    std::vector<uint8_t> destination(size);
+    PlacedBuffers buffers(size, size, 0, size_t(state.range(1)));
+    std::memset(buffers.source, 0x5A, size);
     for (auto _ : state) {
-        std::memcpy(destination.data(), source.data(), size);
-        benchmark::DoNotOptimize(destination.data());
+        std::memcpy(buffers.destination, buffers.source, size);
+        benchmark::DoNotOptimize(buffers.destination);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
-BENCHMARK(BM_Memcpy)->Arg(kScreenImageSize)->Arg(kPictureWidth* kPictureHeight);
+BENCHMARK(BM_Memcpy)->Apply([](benchmark::internal::Benchmark* benchmark) {
+    OffsetArgs(benchmark, kScreenImageSize);
+    OffsetArgs(benchmark, kPictureWidth * kPictureHeight);
+});
 
+// LoadScreenImage over `file`, the image placed `offset` bytes past the page
+// offset of the file's body (which follows a disk header, if any).
 void LoadScreenFile(benchmark::State& state, const Bytes& file) {
-    std::vector<uint8_t> image(kScreenImageSize);
+    size_t body = HasDiskHeader(file.data(), int32_t(file.size())) ? kDiskHeaderSize : 0;
+    PlacedBuffers buffers(file.size(), kScreenImageSize, body, size_t(state.range(1)));
+    std::memcpy(buffers.source, file.data(), file.size());
     for (auto _ : state) {
-        LoadScreenImage(file.data(), int32_t(file.size()), image.data());
-        benchmark::DoNotOptimize(image.data());
+        LoadScreenImage(buffers.source, int32_t(file.size()), buffers.destination);
+        benchmark::DoNotOptimize(buffers.destination);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kScreenImageSize);
 }
 
+void ScreenFileArgs(benchmark::internal::Benchmark* benchmark) {
+    OffsetArgs(benchmark, kScreenImageSize);
+}
+
 void BM_LoadScreenImageRaw(benchmark::State& state) {
     LoadScreenFile(state, Concat(DiskHeader(), SampleScreenImage()));
 }
-BENCHMARK(BM_LoadScreenImageRaw);
+BENCHMARK(BM_LoadScreenImageRaw)->Apply(ScreenFileArgs);
 
 void BM_LoadScreenImageCompressed(benchmark::State& state) {
     LoadScreenFile(state, EncodeScreenBlocks(SampleScreenImage(), 4096));
 }
-BENCHMARK(BM_LoadScreenImageCompressed);
+BENCHMARK(BM_LoadScreenImageCompressed)->Apply(ScreenFileArgs);
+
+// The block decoder alone, and beside it the byte-at-a-time state machine
+// that it replaced, on the same blocks.
+void DecodeBlocks(benchmark::State& state,
+                  int32_t (*decode)(const uint8_t*, int32_t, uint8_t*, int32_t)) {
+    Bytes file = EncodeScreenBlocks(SampleScreenImage(), 4096);
+    PlacedBuffers buffers(file.size(), kScreenImageSize, 0, size_t(state.range(1)));
+    std::memcpy(buffers.source, file.data(), file.size());
+    for (auto _ : state) {
+        decode(buffers.source, int32_t(file.size()), buffers.destination, kScreenImageSize);
+        benchmark::DoNotOptimize(buffers.destination);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kScreenImageSize);
+}
+
+void BM_DecodeScreenBlocks(benchmark::State& state) { DecodeBlocks(state, DecodeScreenBlocks); }
+BENCHMARK(BM_DecodeScreenBlocks)->Apply(ScreenFileArgs);
+
+void BM_DecodeScreenBlocksStepwise(benchmark::State& state) {
+    DecodeBlocks(state, DecodeScreenBlocksStepwise);
+}
+BENCHMARK(BM_DecodeScreenBlocksStepwise)->Apply(ScreenFileArgs);
 
 void BM_RenderScreen(benchmark::State& state) {
     int mode = int(state.range(0));

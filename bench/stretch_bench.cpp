@@ -1,10 +1,12 @@
 // Painting the viewer's 640 x 200 picture over a full-HD and a 4K client area
-// in the GTK back end: StretchDIBits from the indexed bits into the window's
-// pixel surface, then the hand-over of those pixels to a cairo context as
-// EndPaint does on a draw. Beside it, in the same run: the surface alone, a
-// memcpy of one destination frame (the floor any full repaint pays), and
-// cairo's own nearest-neighbour scaling of the same picture into the same
-// target (CAIRO_FILTER_NEAREST on an image surface), from the indexed bits.
+// in the GTK back end: StretchDIBits from the indexed bits into the pixels a
+// draw gives, then the hand-over of those pixels to a cairo context as
+// EndPaint does on a draw. Beside it, in the same run: the same through the
+// spare image (a target it cannot paint straight into), the old way (the
+// window's own surface, then a copy), the surface alone, a memcpy of one
+// destination frame (the floor any full repaint pays), and cairo's own
+// nearest-neighbour scaling of the same picture into the same target
+// (CAIRO_FILTER_NEAREST on an image surface), from the indexed bits.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -40,9 +42,8 @@ struct Picture {
 struct Target {
     cairo_surface_t* surface;
     cairo_t* cr;
-    Target(int width, int height)
-        : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)),
-          cr(cairo_create(surface)) {}
+    Target(int width, int height, cairo_format_t format = CAIRO_FORMAT_RGB24)
+        : surface(cairo_image_surface_create(format, width, height)), cr(cairo_create(surface)) {}
     ~Target() {
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
@@ -56,8 +57,43 @@ void SetFrameBytes(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * Width(state) * Height(state) * 4);
 }
 
-// StretchDIBits into the window's surface and EndPaint's hand-over.
+// One draw as the GTK back end does it: StretchDIBits into the pixels the
+// draw gives, then EndPaint's hand-over, onto a target of `format`. An RGB24
+// target is painted straight into; an ARGB32 one (a window with an alpha
+// channel) through the spare image, which is then copied over.
+void StretchToScreen(benchmark::State& state, cairo_format_t format) {
+    Picture picture;
+    Target target(Width(state), Height(state), format);
+    cairo_surface_t* spare = nullptr;
+    RECT clip{0, 0, Width(state), Height(state)};
+    for (auto _ : state) {
+        DrawPixels draw;
+        if (!BeginDraw(target.cr, nullptr, Width(state), Height(state), &spare, &draw)) {
+            state.SkipWithError("no pixels to draw into");
+            break;
+        }
+        StretchDibToSurface(&draw.surface, clip, 0, 0, Width(state), Height(state), 0, 0,
+                            kPictureWidth, kPictureHeight, picture.bitmap.bits,
+                            picture.bitmap.info);
+        EndDraw(target.cr, draw);
+        cairo_surface_flush(target.surface);
+        benchmark::ClobberMemory();
+    }
+    SetFrameBytes(state);
+    ReleaseSpareImage(&spare);
+}
+
 void BM_StretchDIBitsToScreen(benchmark::State& state) {
+    StretchToScreen(state, CAIRO_FORMAT_RGB24);
+}
+
+void BM_StretchDIBitsToScreenThroughSpare(benchmark::State& state) {
+    StretchToScreen(state, CAIRO_FORMAT_ARGB32);
+}
+
+// What the hand-over did before: StretchDIBits into the window's own surface,
+// then a copy of it onto the target.
+void BM_StretchDIBitsThenCopy(benchmark::State& state) {
     Picture picture;
     PixelSurface surface{nullptr, 0, 0};
     ResizePixelSurface(&surface, Width(state), Height(state), 0);
@@ -143,6 +179,8 @@ void FrameSizes(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK(BM_StretchDIBitsToScreen)->Apply(FrameSizes);
+BENCHMARK(BM_StretchDIBitsToScreenThroughSpare)->Apply(FrameSizes);
+BENCHMARK(BM_StretchDIBitsThenCopy)->Apply(FrameSizes);
 BENCHMARK(BM_StretchDIBitsToSurface)->Apply(FrameSizes);
 BENCHMARK(BM_FrameMemcpy)->Apply(FrameSizes);
 BENCHMARK(BM_CairoNearestScaling)->Apply(FrameSizes);

@@ -1,7 +1,8 @@
 // Writes the seed inputs of the fuzz targets, one folder per target, into the
 // folder named on the command line: screen files raw and compressed, with and
-// without a disk header, palette files (each followed by a mode byte), and
-// binary resource files and menu templates.
+// without a disk header (for the decoder, each followed by a capacity),
+// palette files (each followed by a mode byte), and binary resource files and
+// menu templates.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -90,6 +91,18 @@ Seeds MenuSeeds() {
     return seeds;
 }
 
+// The screen files again, each followed by a capacity (two bytes, low first).
+Seeds DecoderSeeds() {
+    Seeds seeds;
+    const uint16_t capacities[] = {16384, 4, 300, 0};
+    size_t next = 0;
+    for (const auto& [name, bytes] : ScreenFileSeeds()) {
+        uint16_t capacity = capacities[next++ % 4];
+        seeds.emplace_back(name, Concat(bytes, {uint8_t(capacity & 0xFF), uint8_t(capacity >> 8)}));
+    }
+    return seeds;
+}
+
 Seeds FileNameSeeds() {
     return {
         {"plain", Bytes{'p', 'i', 'c', '.', 's', 'c', 'r'}},
@@ -119,7 +132,8 @@ int main(int argc, char** argv) {
     if (!WriteSeeds(seeds / "fuzz_screen_file", ScreenFileSeeds()) ||
         !WriteSeeds(seeds / "fuzz_palette_render", PaletteSeeds()) ||
         !WriteSeeds(seeds / "fuzz_menu_resource", MenuSeeds()) ||
-        !WriteSeeds(seeds / "fuzz_info_json", FileNameSeeds())) {
+        !WriteSeeds(seeds / "fuzz_info_json", FileNameSeeds()) ||
+        !WriteSeeds(seeds / "fuzz_screen_decoder", DecoderSeeds())) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", argv[1]);
         return 1;
     }

@@ -62,9 +62,10 @@ int ReadScreenFile(const char* path, FileBytes* file, FileFacts* facts = nullptr
 bool HasDiskHeader(const uint8_t* data, int32_t size);
 
 // Decodes compressed screen data (a run of "MJH" blocks) into at most
-// `capacity` bytes of `destination`.
-void DecodeScreenBlocks(const uint8_t* source, int32_t sourceLength, uint8_t* destination,
-                        int32_t capacity);
+// `capacity` bytes of `destination`. Returns how many it wrote, from the
+// first: nothing past them is touched.
+int32_t DecodeScreenBlocks(const uint8_t* source, int32_t sourceLength, uint8_t* destination,
+                           int32_t capacity);
 
 // Whether a body of 16,384 bytes or more is compressed: "MJH" blocks back to
 // back from its first byte whose lengths add up to exactly 16,384, the last

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,40 @@ TEST_F(PlatformDialogCallTest, MissingTitleAndOutOfRangeFilterIndexTakeTheDefaul
     dialog_.nFilterIndex = 0;  // the custom filter, which the viewer has none of
     GetOpenFileNameA(&dialog_);
     EXPECT_EQ(MemoryLastOpen().selectedFilter, 0u);
+}
+
+// With no initial folder given, the dialog starts in the current folder, and
+// after a file has been chosen in that file's folder; a cancel or a refused
+// path changes nothing, a given initial folder wins, and a new process starts
+// again from the current folder (nothing is stored).
+TEST_F(PlatformDialogCallTest, StartsInTheCurrentFolderThenInTheLastChosenFilesFolder) {
+    std::string current = std::filesystem::current_path().string();
+    GetOpenFileNameA(&dialog_);
+    EXPECT_EQ(MemoryLastOpen().startFolder, current) << "the first time";
+
+    MemoryAnswerOpen("/pics/a.scr");
+    ASSERT_TRUE(GetOpenFileNameA(&dialog_));
+    MemoryCancelOpen();
+    GetOpenFileNameA(&dialog_);
+    EXPECT_EQ(MemoryLastOpen().startFolder, "/pics");
+    MemoryAnswerOpen("/other/" + std::string(20, 'x'));  // too long for the buffer
+    GetOpenFileNameA(&dialog_);
+    GetOpenFileNameA(&dialog_);
+    EXPECT_EQ(MemoryLastOpen().startFolder, "/pics") << "after a cancel and a refused path";
+
+    MemoryAnswerOpen("/b.scr");
+    ASSERT_TRUE(GetOpenFileNameA(&dialog_));
+    GetOpenFileNameA(&dialog_);
+    EXPECT_EQ(MemoryLastOpen().startFolder, "/") << "a file in the root";
+
+    dialog_.lpstrInitialDir = "/given";
+    GetOpenFileNameA(&dialog_);
+    EXPECT_EQ(MemoryLastOpen().startFolder, "/given");
+    dialog_.lpstrInitialDir = nullptr;
+
+    MemoryReset();
+    GetOpenFileNameA(&dialog_);
+    EXPECT_EQ(MemoryLastOpen().startFolder, current) << "in a new process";
 }
 
 }  // namespace

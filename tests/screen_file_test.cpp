@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/screen_decoder_stepwise.h"
 #include "tests/screen_samples.h"
 #include "tests/test_files.h"
 
@@ -283,6 +284,149 @@ TEST(LoadScreenImage, MutatedFilesStayInsideImage) {
     // Beyond the header and the first bytes of the body a raw file's bytes are
     // only copied or decoded as data, so they are not mutated one by one.
     ExpectMutationsStayInImage("RawAfterHeader", Concat(DiskHeader(), raw), 128 + 64);
+}
+
+// The decoder writes exactly what the byte-at-a-time state machine writes, and
+// nothing where it writes nothing, for the sample picture's blocks cut at many
+// lengths (every one near either end), into capacities that end inside
+// literal stretches, runs and blocks, near and far from the ends.
+TEST(DecodeScreenBlocks, WritesWhatTheStateMachineWrites) {
+    Bytes picture = SampleScreenImage();
+    Bytes compressed = EncodeScreenBlocks(Bytes(picture.begin(), picture.begin() + 4000), 1500);
+    // A block of length 0 that runs into the next block's signature, and a run
+    // marker as the very last byte.
+    Bytes zeroLength = Concat({0x4D, 0x4A, 0x48, 0x00, 0x00}, compressed);
+    zeroLength.push_back(0x01);
+    const int32_t capacities[] = {0, 1, 7, 8, 9, 41, 300, 1199, 1500, 1501, 2999, 4000, 16384};
+    for (const Bytes* input : {&compressed, &zeroLength}) {
+        for (size_t length = 0; length <= input->size(); ++length) {
+            bool nearEnd = length < 400 || input->size() - length < 400;
+            if (!nearEnd && length % 7 != 0) continue;
+            for (int32_t capacity : capacities) {
+                Bytes expected(size_t(capacity), 0xCD), decoded(size_t(capacity), 0xCD);
+                DecodeScreenBlocksStepwise(input->data(), int32_t(length), expected.data(),
+                                           capacity);
+                DecodeScreenBlocks(input->data(), int32_t(length), decoded.data(), capacity);
+                if (decoded != expected) {
+                    FAIL() << "input of " << length << " bytes, capacity " << capacity;
+                }
+            }
+        }
+    }
+}
+
+// The decoder beside the byte-at-a-time state machine on the tokens that are
+// easy to get wrong, each set among enough literals that the decoder's word
+// at a time loop meets it, as well as its careful one near the ends. Each input
+// is decoded whole into capacities that end all along what it makes and past
+// it, and cut short at every length near its end; both destinations, and a
+// guard after them, start filled with a pattern, so that a byte written where
+// the state machine writes none shows, and both must count the bytes they
+// wrote alike.
+TEST(DecodeScreenBlocks, TrickyTokensAsTheStateMachine) {
+    // `count` literals, none of them a run marker.
+    auto literals = [](size_t count, uint8_t seed) {
+        Bytes bytes(count);
+        for (size_t i = 0; i < count; ++i) {
+            uint8_t byte = uint8_t(i * 13 + seed);
+            bytes[i] = byte == 0x01 ? 0x02 : byte;
+        }
+        return bytes;
+    };
+    // A block's signature and its length.
+    auto block = [](uint16_t length) {
+        return Bytes{0x4D, 0x4A, 0x48, uint8_t(length & 0xFF), uint8_t(length >> 8)};
+    };
+    Bytes runsOf256 = Concat(block(0x1000), literals(400, 5));
+    for (int i = 0; i < 10; ++i) runsOf256 = Concat(runsOf256, {0x01, 0x00, uint8_t(0x30 + i)});
+    runsOf256 = Concat(runsOf256, literals(600, 9));
+    Bytes everyCount = block(0);
+    for (int count = 1; count <= 256; ++count) {
+        everyCount = Concat(everyCount, {0x01, uint8_t(count), uint8_t(count * 3)});
+        everyCount = Concat(everyCount, literals(size_t(count % 5), uint8_t(count)));
+    }
+    // Stretches of 0 to 40 literals, each ended by a run: a marker at every
+    // place in a word and in a 16-byte step.
+    Bytes everyStretch = block(0);
+    for (int length = 0; length <= 40; ++length) {
+        everyStretch = Concat(everyStretch, literals(size_t(length), uint8_t(length)));
+        everyStretch = Concat(everyStretch, {0x01, uint8_t(length + 1), 0x01});
+    }
+    // A block of length 0 never ends: the signature and the stray bytes in it
+    // are image bytes.
+    Bytes zeroLength = Concat(Concat(block(0), literals(500, 1)), block(20));
+    zeroLength = Concat(Concat(zeroLength, {0x01, 0x40, 0x4D}), literals(500, 2));
+    // Blocks ending inside runs, one token before their end and just after a
+    // long stretch, with stray bytes (a run marker among them) between them.
+    Bytes blockEnds = Concat(Concat(block(700), literals(650, 3)), {0x01, 0x00, 0x11});
+    blockEnds = Concat(Concat(blockEnds, {0x01, 0x4D, 0x4A, 0x7F}), block(900));
+    blockEnds = Concat(Concat(blockEnds, literals(898, 4)), {0x01, 0x05, 0x22});
+    blockEnds = Concat(Concat(Concat(blockEnds, block(3)), {0x41, 0x01, 0x02, 0x42}), block(500));
+    blockEnds = Concat(blockEnds, literals(500, 6));
+    // A block longer than what follows it, ending in a run marker.
+    Bytes longBlock =
+        Concat(Concat(Concat(block(5000), literals(900, 7)), {0x01, 0x09, 0x33}), literals(300, 8));
+    longBlock.push_back(0x01);
+    // Runs that make few bytes each, up to the input's end: a run of 1 takes
+    // three bytes to make one.
+    Bytes shortRuns = Concat(block(0), literals(800, 11));
+    for (int i = 0; i < 200; ++i) {
+        shortRuns = Concat(shortRuns, {0x01, uint8_t(i % 9 == 0 ? 8 : 1), uint8_t(i)});
+    }
+    // Runs of 256 past a full image, then more blocks; a marker the first byte.
+    Bytes fullImage = Concat({0x01, 0x4D, 0x01}, block(0));
+    for (int i = 0; i < 66; ++i) fullImage = Concat(fullImage, {0x01, 0x00, uint8_t(i)});
+    fullImage = Concat(Concat(fullImage, block(200)), literals(200, 10));
+    Bytes sample = EncodeScreenBlocks(SampleScreenImage(), 4096);
+
+    struct Case {
+        const char* name;
+        const Bytes& input;
+    };
+    const Case cases[] = {
+        {"RunsOfCount0Mean256", runsOf256},
+        {"EveryRunCount", everyCount},
+        {"EveryStretchLength", everyStretch},
+        {"ZeroLengthBlock", zeroLength},
+        {"BlockEnds", blockEnds},
+        {"BlockLongerThanInput", longBlock},
+        {"PastAFullImage", fullImage},
+        {"ShortRunsToTheEnd", shortRuns},
+        {"SamplePicture", sample},
+    };
+    // Decodes `length` bytes of `input` both ways into `capacity` bytes
+    // followed by a guard, all of it filled with a pattern; false when they
+    // differ anywhere or count differently.
+    auto same = [](const Bytes& input, int32_t length, int32_t capacity) {
+        size_t size = size_t(capacity) + kGuardSize;
+        Bytes expected(size, 0xCD), decoded(size, 0xCD);
+        int32_t expectedCount =
+            DecodeScreenBlocksStepwise(input.data(), length, expected.data(), capacity);
+        int32_t decodedCount = DecodeScreenBlocks(input.data(), length, decoded.data(), capacity);
+        return decoded == expected && decodedCount == expectedCount;
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> whole(kScreenImageSize, 0);
+        int32_t length = int32_t(c.input.size());
+        int32_t made =
+            DecodeScreenBlocksStepwise(c.input.data(), length, whole.data(), kScreenImageSize);
+        ASSERT_GT(made, 1000) << c.name;
+        // The whole input into every third capacity up to past what it makes.
+        for (int32_t capacity = 0; capacity <= std::min(made + 3, kScreenImageSize);
+             capacity += 3) {
+            if (!same(c.input, length, capacity)) {
+                FAIL() << c.name << ": capacity " << capacity;
+            }
+        }
+        // Cut short, into what it would make and into a whole image.
+        for (int32_t cut = 1; cut <= 48; ++cut) {
+            for (int32_t capacity : {made, kScreenImageSize}) {
+                if (!same(c.input, length - cut, capacity)) {
+                    FAIL() << c.name << ": cut by " << cut << ", capacity " << capacity;
+                }
+            }
+        }
+    }
 }
 
 TEST(ReadWholeFile, RegularFilesReadWhole) {

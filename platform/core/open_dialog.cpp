@@ -1,5 +1,8 @@
 #include "platform/core/open_dialog.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "platform/core/backend.h"
@@ -8,6 +11,26 @@ namespace {
 
 // What the last Open dialog call reports through CommDlgExtendedError.
 DWORD gDialogError = 0;
+
+// The folder of the file last chosen in an Open dialog, kept for the next one
+// as long as the process runs; empty before any was chosen.
+std::string gLastOpenFolder;
+
+std::string CurrentFolder() {
+    std::vector<char> buffer(256);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE || buffer.size() > (size_t(1) << 20)) return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+// Where a dialog asked for by `request` starts.
+std::string StartFolder(const OpenRequest& request) {
+    if (!request.initialDirectory.empty()) return request.initialDirectory;
+    if (!gLastOpenFolder.empty()) return gLastOpenFolder;
+    return CurrentFolder();
+}
 
 // A pattern string split at ';', without empty pieces.
 std::vector<std::string> SplitPatterns(const char* patterns) {
@@ -75,6 +98,14 @@ std::vector<FileFilter> ParseFilterList(const char* list) {
     return filters;
 }
 
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+void ForgetLastOpenFolder() { gLastOpenFolder.clear(); }
+
 size_t SelectedFilter(DWORD filterIndex, size_t filterCount) {
     if (filterIndex == 0 || filterIndex > filterCount) return 0;
     return filterIndex - 1;
@@ -109,10 +140,13 @@ BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA dialog) {
         gDialogError = CDERR_STRUCTSIZE;
         return FALSE;
     }
+    request.startFolder = StartFolder(request);
     std::string path;
     size_t chosenFilter = request.selectedFilter;
     if (!BackendAskOpenPath(request, &path, &chosenFilter)) return FALSE;
     if (!ReturnChosenPath(dialog, path)) return FALSE;
+    std::string folder = FolderOf(path);
+    if (!folder.empty()) gLastOpenFolder = folder;
     // The filter the user left selected, 1 being the first.
     if (chosenFilter < request.filters.size()) dialog->nFilterIndex = DWORD(chosenFilter + 1);
     return TRUE;

@@ -27,6 +27,10 @@ struct OpenRequest {
     DWORD filterIndex;      // nFilterIndex as the caller set it
     std::string initialFile;
     std::string initialDirectory;
+    // Where the dialog starts: initialDirectory when the caller gives one;
+    // otherwise the folder of the file last chosen in this process, or the
+    // current folder before any was chosen. Nothing of it is stored.
+    std::string startFolder;
     DWORD maxFile;
     DWORD flags;
 };
@@ -43,5 +47,12 @@ size_t SelectedFilter(DWORD filterIndex, size_t filterCount);
 // What the dialog is asked; false when the structure has a size the platform
 // does not know.
 bool ReadOpenRequest(const OPENFILENAMEA& dialog, OpenRequest* request);
+
+// The folder of `path`, the part before its last '/' ("/" for a file in the
+// root); empty when it names no folder.
+std::string FolderOf(const std::string& path);
+
+// Forgets the folder of the last chosen file, as a new process starts.
+void ForgetLastOpenFolder();
 
 #endif

@@ -48,8 +48,10 @@ bool BackendAskOpenPath(const OpenRequest& request, std::string* path, size_t* c
         filters.push_back(filter);
     }
     if (!filters.empty()) gtk_file_chooser_set_filter(chooser, filters[request.selectedFilter]);
-    if (!request.initialDirectory.empty()) {
-        gtk_file_chooser_set_current_folder(chooser, request.initialDirectory.c_str());
+    // Without a folder the chooser would start in its list of recently used
+    // files, which nothing here adds to.
+    if (!request.startFolder.empty()) {
+        gtk_file_chooser_set_current_folder(chooser, request.startFolder.c_str());
     }
     if (!request.initialFile.empty() && request.initialFile[0] == '/') {
         gtk_file_chooser_set_filename(chooser, request.initialFile.c_str());

@@ -13,6 +13,12 @@ struct NativeWindow {
     GtkWidget* window;
     GtkWidget* area;
     cairo_t* cr;  // the drawing area's context while it draws
+    // While a draw paints into pixels the screen takes as they are, the
+    // window's surface is those pixels, and its own surface waits here.
+    bool drawing;
+    DrawPixels draw;
+    PixelSurface own;
+    cairo_surface_t* spare;  // the image a draw paints into, kept for the next
 };
 
 namespace {
@@ -25,6 +31,15 @@ struct GtkBackend {
 GtkBackend gGtk = {false, false};
 
 HWND HandleOf(gpointer data) { return static_cast<HWND>(data); }
+
+// The window's own surface back after a draw that painted into pixels the
+// screen takes.
+void EndDrawing(WindowRecord* window) {
+    NativeWindow* native = window->native;
+    if (!native->drawing) return;
+    window->surface = native->own;
+    native->drawing = false;
+}
 
 // The menu item a GTK menu item stands for.
 struct MenuCommand {
@@ -90,13 +105,31 @@ gboolean OnDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
     window->native->cr = cr;
     ResizeClient(handle, gtk_widget_get_allocated_width(area),
                  gtk_widget_get_allocated_height(area));
-    if (!DrawWindow(handle)) return FALSE;
+    // The painting goes into pixels the screen takes as they are, where the
+    // draw gives them; the window's own surface waits meanwhile.
     window = FindWindowRecord(handle);
-    if (window != nullptr) window->native->cr = nullptr;
+    if (window == nullptr) return FALSE;
+    NativeWindow* native = window->native;
+    native->drawing = BeginDraw(cr, gtk_widget_get_window(area), window->surface.width,
+                                window->surface.height, &native->spare, &native->draw);
+    if (native->drawing) {
+        native->own = window->surface;
+        window->surface = native->draw.surface;
+    }
+    DrawWindow(handle);
+    window = FindWindowRecord(handle);
+    if (window != nullptr) {
+        EndDrawing(window);
+        window->native->cr = nullptr;
+    }
     return TRUE;
 }
 
 void OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
+    // Not while a draw paints into borrowed pixels; the draw that follows
+    // the new size takes it.
+    WindowRecord* window = FindWindowRecord(HandleOf(data));
+    if (window != nullptr && window->native->drawing) return;
     ResizeClient(HandleOf(data), allocation->width, allocation->height);
 }
 
@@ -146,13 +179,15 @@ bool BackendCreateWindow(WindowRecord* record, int x, int y) {
     g_signal_connect(area, "draw", G_CALLBACK(OnDraw), data);
     g_signal_connect(area, "size-allocate", G_CALLBACK(OnSizeAllocate), data);
     g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), data);
-    record->native = new NativeWindow{window, area, nullptr};
+    record->native = new NativeWindow{window, area, nullptr, false, {}, {}, nullptr};
     return true;
 }
 
 void BackendDestroyWindow(WindowRecord* record) {
+    EndDrawing(record);  // the surface to be freed is the window's own
     NativeWindow* native = record->native;
     gpointer data = record->handle;
+    ReleaseSpareImage(&native->spare);
     g_signal_handlers_disconnect_by_data(native->area, data);
     g_signal_handlers_disconnect_by_data(native->window, data);
     gtk_widget_destroy(native->window);
@@ -183,7 +218,9 @@ bool BackendWaitForEvents() {
 
 void BackendPresent(WindowRecord* record) {
     NativeWindow* native = record->native;
-    if (native->cr != nullptr) {
+    if (native->cr != nullptr && native->drawing) {
+        EndDraw(native->cr, native->draw);
+    } else if (native->cr != nullptr) {
         PresentSurface(native->cr, record->surface);
     } else {
         // Painted outside a draw: the screen catches up on the next one.

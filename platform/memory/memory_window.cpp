@@ -151,4 +151,5 @@ void MemoryReset() {
     gMemory.openAnswers.clear();
     gMemory.openCalls = 0;
     gMemory.lastOpen = OpenRequest();
+    ForgetLastOpenFolder();
 }

@@ -76,8 +76,8 @@ int MemoryOpenCalls();
 const OpenRequest& MemoryLastOpen();
 
 // Back to a fresh process: frees every window (sending nothing), class and
-// queued message, the quit message, the steps and the dialog answers, and
-// paints from the queue.
+// queued message, the quit message, the steps, the dialog answers, paints
+// from the queue and the folder the next Open dialog would start in.
 void MemoryReset();
 
 #endif

@@ -4,7 +4,8 @@
 # bar built from the compiled menu resource (File with two items, View with the
 # Mode submenu of three), follows a resize with the client area black all
 # over, and ends with status 0 when the window manager's close button is used
-# (WM_DELETE_WINDOW, which becomes WM_CLOSE).
+# (WM_DELETE_WINDOW, which becomes WM_CLOSE), having printed no GTK warning of
+# ours.
 #
 #   gtk_smoke_test.sh VIEWER ARTIFACTS_DIR
 set -euo pipefail
@@ -17,7 +18,6 @@ require_commands python3
 
 desktop_init gtk_smoke "$2" 120
 start_xvfb
-
 gtk_environment
 
 # What a window manager sends when the user clicks a window's close button.
@@ -61,8 +61,7 @@ PYTHON
 
 # Escape closes one menu level at a time.
 close_menus() {
-    local tries
-    for tries in 1 2 3 4; do
+    for _ in 1 2 3 4; do
         windows_closed "$1" && return 0
         xdotool key Escape
         wait_until 2 "a menu to close" windows_closed "$1" && return 0
@@ -70,46 +69,38 @@ close_menus() {
     return 1
 }
 
-"$viewer" >"$QPV_TMP/viewer.log" 2>&1 &
-QPV_VIEWER_PID=$!
-track_pid "$QPV_VIEWER_PID"
+# The client area follows the window, and the whole of it is painted again:
+# prints the client area once the window is 700 x 420 and all black.
+resized_client_area() {
+    local geometry client
+    geometry=$(geometry_of "${QPV[main]}") && [[ "$geometry" == *" 700 420" ]] &&
+        client=$(black_client_area "${QPV[main]}") && [[ "$client" == *" 700 "* ]] &&
+        echo "$client"
+}
 
-wait_window 30 "$QPV_VIEWER_PID" "Quorvel Picture Viewer" || fail "the main window did not appear"
-main=$WINDOW
-window_geometry "$main"
-wait_until 10 "a black client area" black_window_shown ||
-    { keep_screenshot start; fail "the window below the menu bar is not black"; }
-cp "$QPV_TMP/start.png" "$QPV_ARTIFACTS/1-start.png"
-log "client area ${CW} x ${CH} at ${CX},${CY}"
-((CW == 960 && CH == 600)) || fail "the client area is ${CW} x ${CH}, not the default 960 x 600"
-find_menu_bar "$QPV_TMP/start.png" || fail "the menu bar does not show two titles"
+start_viewer . "$viewer"
+wait_main_window 30
+read -r _ _ width height <<<"${QPV[client]}"
+((width == 960 && height == 600)) || fail "the client area is $width x $height, not the default 960 x 600"
 
-open_popup 2 click_at "${BAR_X[0]}" "$BAR_Y" || fail "File does not open a menu of two items"
+file=$(open_popup 2 click_bar_item 0) || fail "File does not open a menu of two items"
 keep_screenshot 2-file-menu
-close_menus "$POPUP" || fail "the File menu does not close"
+close_menus "${file%% *}" || fail "the File menu does not close"
 
-open_popup 1 click_at "${BAR_X[1]}" "$BAR_Y" || fail "View does not open a menu of one item"
-view_popup=$POPUP
-open_popup 3 click_at $((POPUP_X + POPUP_W / 2)) "${ROW_Y[0]}" ||
+view=$(open_popup 1 click_bar_item 1) || fail "View does not open a menu of one item"
+read -r view_popup left width mode_y _ <<<"$view"
+mode=$(open_popup 3 click_at $((left + width / 2)) "$mode_y") ||
     fail "View > Mode does not open a submenu of three items"
 keep_screenshot 3-mode-menu
-close_menus "$view_popup $POPUP" || fail "the View menus do not close"
+close_menus "$view_popup ${mode%% *}" || fail "the View menus do not close"
 
-# The client area follows the window, and the whole of it is painted again.
-resized() {
-    window_geometry "$main" && ((WW == 700 && WH == 420)) && black_window_shown &&
-        ((CW == 700))
-}
-xdotool windowsize "$main" 700 420
-wait_until 10 "the resized window, black all over" resized ||
+xdotool windowsize "${QPV[main]}" 700 420
+client=$(wait_until 10 "the resized window, black all over" resized_client_area) ||
     { keep_screenshot failed-resize; fail "after a resize the client area is not all black"; }
 keep_screenshot 4-resized
-log "resized: client area ${CW} x ${CH}"
+read -r _ _ width height <<<"$client"
+log "resized: client area $width x $height"
 
-send_delete_window "$main"
-wait_until 20 "the viewer to end" process_gone "$QPV_VIEWER_PID" ||
-    fail "the close button did not end the viewer"
-status=0
-wait "$QPV_VIEWER_PID" || status=$?
-((status == 0)) || fail "the viewer ended with status $status"
-log "close button: the viewer ended with status 0"
+send_delete_window "${QPV[main]}"
+wait_viewer_exit "the close button"
+no_gtk_criticals "${QPV[tmp]}/viewer.log"

@@ -1,0 +1,13 @@
+// The "MJH" block decoder as a byte-driven state machine, one input byte per
+// step: the straightforward reading of the format, kept for tests, benchmarks
+// and the differential fuzzer to compare the viewer's decoder against.
+#ifndef QPV_TESTS_SCREEN_DECODER_STEPWISE_H
+#define QPV_TESTS_SCREEN_DECODER_STEPWISE_H
+
+#include <cstdint>
+
+// Writes what DecodeScreenBlocks writes, byte by byte, and returns how many.
+int32_t DecodeScreenBlocksStepwise(const uint8_t* source, int32_t sourceLength,
+                                   uint8_t* destination, int32_t capacity);
+
+#endif
