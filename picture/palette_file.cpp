@@ -70,6 +70,14 @@ char* MakePalettePath(const char* path, const char* extension) {
     return result;
 }
 
+PaletteRecord PaletteFromFileBytes(const uint8_t* data, int32_t size) {
+    if (data == nullptr || size <= 0) return BuiltInPaletteRecord();
+    int32_t offset = HasDiskHeader(data, size) ? kDiskHeaderSize : 0;
+    // A file that is nothing but a disk header holds no record.
+    if (size == offset) return BuiltInPaletteRecord();
+    return PaletteRecord{data + offset, size - offset};
+}
+
 PaletteRecord LoadPalette(const char* screenPath, FileBytes* file) {
     file->data = nullptr;
     file->size = 0;
@@ -77,11 +85,8 @@ PaletteRecord LoadPalette(const char* screenPath, FileBytes* file) {
     if (palettePath == nullptr) return BuiltInPaletteRecord();
     int ok = ReadWholeFile(palettePath, file);
     std::free(palettePath);
-    if (!ok || file->size == 0) return BuiltInPaletteRecord();
-    int32_t offset = HasDiskHeader(file->data, file->size) ? kDiskHeaderSize : 0;
-    // A file that is nothing but a disk header holds no record.
-    if (file->size == offset) return BuiltInPaletteRecord();
-    return PaletteRecord{file->data + offset, file->size - offset};
+    if (!ok) return BuiltInPaletteRecord();
+    return PaletteFromFileBytes(file->data, file->size);
 }
 
 int PaletteMode(PaletteRecord record) {

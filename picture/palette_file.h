@@ -34,6 +34,11 @@ unsigned ExtensionLength(const char* path);
 // memory runs out. The caller frees it with std::free.
 char* MakePalettePath(const char* path, const char* extension);
 
+// The record in use for a palette file's bytes (`size` 0 for no file): the
+// bytes after a disk header, or all of them; the built-in record when the file
+// is empty or nothing but a disk header.
+PaletteRecord PaletteFromFileBytes(const uint8_t* data, int32_t size);
+
 // Reads the palette file that belongs to `screenPath` into `file` (the caller
 // owns and keeps it) and returns the record in use.
 PaletteRecord LoadPalette(const char* screenPath, FileBytes* file);

@@ -21,11 +21,6 @@ constexpr uint8_t kRunMarker = 0x01;
 
 uint16_t ReadU16le(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
 
-bool IsRegularFile(const char* path) {
-    struct stat status;
-    return stat(path, &status) == 0 && (status.st_mode & S_IFMT) == S_IFREG;
-}
-
 // Reads the open file `stream` whole into `file`; the caller closes it.
 int ReadOpenFile(FILE* stream, FileBytes* file) {
     long start = std::ftell(stream);
@@ -51,6 +46,11 @@ bool StartsWithSignature(const uint8_t* body, int32_t length) {
 }
 
 }  // namespace
+
+bool IsRegularFile(const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0 && (status.st_mode & S_IFMT) == S_IFREG;
+}
 
 int ReadWholeFile(const char* path, FileBytes* file) {
     file->data = nullptr;

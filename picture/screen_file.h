@@ -17,6 +17,10 @@ struct FileBytes {
     int32_t size;
 };
 
+// Whether `path` names a regular file: folders, devices and named pipes are
+// not pictures, and opening a pipe would wait for a writer.
+bool IsRegularFile(const char* path);
+
 // Reads the regular file at `path` whole into `file`. Returns 1 on success; on
 // failure returns 0 with `file` empty and nothing allocated. The caller frees
 // `file->data` with std::free.

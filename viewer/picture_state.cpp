@@ -16,6 +16,22 @@ void FreeBitmap() {
     gPictureState.bitmap = nullptr;
 }
 
+// Renders the picture just loaded into a fresh bitmap in place of the previous
+// one.
+void ShowLoadedPicture() {
+    PictureState& s = gPictureState;
+    FreeBitmap();
+    IndexedBitmap* bitmap = static_cast<IndexedBitmap*>(std::malloc(sizeof(IndexedBitmap)));
+    if (bitmap == nullptr) return;
+    if (!CreateIndexedBitmap(bitmap, kPictureWidth, kPictureHeight, kPictureBitsPerPixel)) {
+        ReleaseIndexedBitmap(bitmap);
+        std::free(bitmap);
+        return;
+    }
+    s.bitmap = bitmap;
+    RenderScreen(s.bitmap, s.screenImage, s.mode, s.currentPalette);
+}
+
 }  // namespace
 
 void ResetPictureState() {
@@ -38,40 +54,38 @@ void ReleasePictureData() {
 }
 
 int LoadPicture(const char* path) {
-    PictureState& s = gPictureState;
     ReleasePictureData();
     FileBytes screen;
     if (!ReadWholeFile(path, &screen)) return 0;
+    FileBytes palette{nullptr, 0};
+    // An empty screen file has no palette file worth looking for.
+    if (screen.size > 0) LoadPalette(path, &palette);
+    return LoadPictureBytes(screen, palette);
+}
+
+int LoadPictureBytes(FileBytes screen, FileBytes palette) {
+    PictureState& s = gPictureState;
+    ReleasePictureData();
     s.screenFileData = screen.data;
     s.screenFileSize = screen.size;
+    s.paletteFileData = palette.data;
+    s.paletteFileSize = palette.size;
     s.screenImage = static_cast<uint8_t*>(std::malloc(kScreenImageSize));
     if (s.screenImage == nullptr) return 0;
     LoadScreenImage(s.screenFileData, s.screenFileSize, s.screenImage);
-    s.currentPalette = BuiltInPaletteRecord();
-    // An empty screen file has no palette file worth looking for.
-    if (s.screenFileSize > 0) {
-        FileBytes palette;
-        s.currentPalette = LoadPalette(path, &palette);
-        s.paletteFileData = palette.data;
-        s.paletteFileSize = palette.size;
-    }
+    s.currentPalette = s.screenFileSize > 0
+                           ? PaletteFromFileBytes(s.paletteFileData, s.paletteFileSize)
+                           : BuiltInPaletteRecord();
     s.mode = PaletteMode(s.currentPalette);
     return 1;
 }
 
 void OpenPicture(const char* path) {
-    PictureState& s = gPictureState;
-    if (!LoadPicture(path)) return;
-    FreeBitmap();
-    IndexedBitmap* bitmap = static_cast<IndexedBitmap*>(std::malloc(sizeof(IndexedBitmap)));
-    if (bitmap == nullptr) return;
-    if (!CreateIndexedBitmap(bitmap, kPictureWidth, kPictureHeight, kPictureBitsPerPixel)) {
-        ReleaseIndexedBitmap(bitmap);
-        std::free(bitmap);
-        return;
-    }
-    s.bitmap = bitmap;
-    RenderScreen(s.bitmap, s.screenImage, s.mode, s.currentPalette);
+    if (LoadPicture(path)) ShowLoadedPicture();
+}
+
+void OpenPictureBytes(FileBytes screen, FileBytes palette) {
+    if (LoadPictureBytes(screen, palette)) ShowLoadedPicture();
 }
 
 void SetViewMode(int mode) {

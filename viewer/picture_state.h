@@ -31,9 +31,18 @@ void ReleasePictureData();
 // Reads a screen file, its image and its palette. Returns 1 on success.
 int LoadPicture(const char* path);
 
+// Takes the bytes of a screen file and of its palette file as LoadPicture
+// takes the files it reads: each a buffer from std::malloc that the state now
+// owns, or size 0 with no buffer (no palette file). Returns 1 on success.
+int LoadPictureBytes(FileBytes screen, FileBytes palette);
+
 // File > Open: loads `path` and renders it into a fresh bitmap. A failed load
 // keeps the previous bitmap on screen.
 void OpenPicture(const char* path);
+
+// OpenPicture for files already in memory, taken as LoadPictureBytes takes
+// them (a file on a disk image, for one).
+void OpenPictureBytes(FileBytes screen, FileBytes palette);
 
 // View > Mode: takes `mode` while the built-in palette is in use, and renders
 // again.
