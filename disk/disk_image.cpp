@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "picture/screen_file.h"
 
@@ -64,6 +65,8 @@ constexpr size_t kRecordCountOffset = 15;
 constexpr int kMaxRecords = 128;
 constexpr size_t kBlockListOffset = 16;
 constexpr size_t kBlocksPerEntry = 16;
+// A full extent's records fill exactly its 16 blocks.
+static_assert(kMaxRecords / kRecordsPerBlock == kBlocksPerEntry);
 
 // The disk header's fields.
 constexpr size_t kHeaderTypeOffset = 18;
@@ -181,7 +184,7 @@ size_t StandardSectorLength(uint8_t code) { return size_t(128) << std::min<uint8
 
 // Reads the track block of `size` bytes at `offset`: its sector IDs and where
 // each sector's bytes lie. A track that cannot be read says why.
-DiskTrack ReadTrack(const std::vector<uint8_t>& bytes, bool extended, size_t offset, size_t size) {
+DiskTrack ReadTrack(std::span<const uint8_t> bytes, bool extended, size_t offset, size_t size) {
     DiskTrack track;
     if (size == 0) {
         track.error = "is not on the image";
@@ -204,6 +207,7 @@ DiskTrack ReadTrack(const std::vector<uint8_t>& bytes, bool extended, size_t off
     }
     size_t data = offset + kTrackInfoSize;
     size_t end = offset + size;
+    track.sectors.reserve(count);
     for (size_t k = 0; k < count; ++k) {
         const uint8_t* id = block + kSectorListOffset + k * kSectorIdSize;
         size_t length = extended ? ReadU16le(id + kStoredLengthOffset)
@@ -250,15 +254,15 @@ int LocateSector(const DiskImage& image, size_t sector, DiskSpan* span, std::str
     size_t logical = geometry.reservedTracks * kSectorsPerTrack + sector;
     size_t trackNumber = logical / kSectorsPerTrack;
     uint8_t id = uint8_t(geometry.firstSector + logical % kSectorsPerTrack);
-    std::string track = "track " + std::to_string(trackNumber);
     size_t index = trackNumber * size_t(image.sides);
+    auto track = [&] { return "track " + std::to_string(trackNumber); };
     if (index >= image.tracks.size()) {
-        *error = track + " is not on the image";
+        *error = track() + " is not on the image";
         return 0;
     }
     const DiskTrack& found = image.tracks[index];
     if (!found.error.empty()) {
-        *error = track + " " + found.error;
+        *error = track() + " " + found.error;
         return 0;
     }
     for (const DiskSector& s : found.sectors) {
@@ -266,14 +270,14 @@ int LocateSector(const DiskImage& image, size_t sector, DiskSpan* span, std::str
         // A sector stored longer (several copies of a weak sector) gives its
         // first 512 bytes.
         if (s.length < kSectorSize) {
-            *error = "sector " + Hex(id) + " of " + track + " holds " + std::to_string(s.length) +
+            *error = "sector " + Hex(id) + " of " + track() + " holds " + std::to_string(s.length) +
                      " bytes, not 512";
             return 0;
         }
         *span = DiskSpan{s.offset, kSectorSize};
         return 1;
     }
-    *error = "sector " + Hex(id) + " of " + track + " is missing";
+    *error = "sector " + Hex(id) + " of " + track() + " is missing";
     return 0;
 }
 
@@ -327,6 +331,9 @@ std::string CheckExtents(const std::vector<Extent>& extents, int blockCount,
 std::string LocateFile(const DiskImage& image, const std::vector<Extent>& extents,
                        std::vector<DiskSpan>* spans) {
     std::string error;
+    size_t sectors = 0;
+    for (const Extent& e : extents) sectors += size_t(BlocksUsed(e)) * kSectorsPerBlock;
+    spans->reserve(sectors);
     for (const Extent& e : extents) {
         size_t remaining = size_t(e.records) * kRecordSize;
         for (int j = 0; j < BlocksUsed(e); ++j) {
@@ -386,15 +393,16 @@ void ReadCatalogue(const uint8_t* directory, DiskImage* image) {
     }
 }
 
-// Reads the tracks, the format and the catalogue of the image in
-// `image->bytes`, whose disk information block `info` describes.
-int ReadImage(const DiskInfo& info, DiskImage* image, std::string* error) {
+// Reads the tracks, the format and the catalogue of the image in `bytes`,
+// whose disk information block `info` describes.
+int ReadImage(std::span<const uint8_t> bytes, const DiskInfo& info, DiskImage* image,
+              std::string* error) {
     image->extended = info.extended;
     image->trackCount = info.trackCount;
     image->sides = info.sides;
     size_t offset = kDiskInfoSize;
     for (size_t trackSize : info.trackSizes) {
-        image->tracks.push_back(ReadTrack(image->bytes, info.extended, offset, trackSize));
+        image->tracks.push_back(ReadTrack(bytes, info.extended, offset, trackSize));
         offset += trackSize;
     }
     if (!DetectFormat(*image, &image->format, error)) return 0;
@@ -406,8 +414,8 @@ int ReadImage(const DiskInfo& info, DiskImage* image, std::string* error) {
             *error = "the directory cannot be read: " + reason;
             return 0;
         }
-        const uint8_t* bytes = image->bytes.data() + span.offset;
-        directory.insert(directory.end(), bytes, bytes + span.length);
+        const uint8_t* start = bytes.data() + span.offset;
+        directory.insert(directory.end(), start, start + span.length);
     }
     ReadCatalogue(directory.data(), image);
     return 1;
@@ -437,17 +445,19 @@ bool IsDiskImageSignature(const uint8_t* data, size_t size) {
             std::memcmp(data, kStandardSignature, kStandardSignatureLength) == 0);
 }
 
-int ReadDiskImage(const uint8_t* data, size_t size, DiskImage* image, std::string* error) {
+int ReadDiskImage(std::span<const uint8_t> bytes, DiskImage* image, std::string* error) {
     *image = DiskImage{};
     DiskInfo info;
-    if (!ReadDiskInfo(data, std::min(size, kDiskInfoSize), &info, error)) return 0;
-    image->bytes.assign(data, data + std::min(size, DeclaredSize(info)));
-    if (!ReadImage(info, image, error)) return Fail(image);
+    if (!ReadDiskInfo(bytes.data(), std::min(bytes.size(), kDiskInfoSize), &info, error)) return 0;
+    if (!ReadImage(bytes.first(std::min(bytes.size(), DeclaredSize(info))), info, image, error))
+        return Fail(image);
     return 1;
 }
 
-int ReadDiskImageFile(const char* path, DiskImage* image, std::string* error) {
+int ReadDiskImageFile(const char* path, std::vector<uint8_t>* bytes, DiskImage* image,
+                      std::string* error) {
     *image = DiskImage{};
+    bytes->clear();
     errno = 0;
     if (!IsRegularFile(path)) {
         *error = errno == ENOENT ? "no such file" : "not a regular file";
@@ -468,27 +478,27 @@ int ReadDiskImageFile(const char* path, DiskImage* image, std::string* error) {
     // Only as far as the declared tracks go, however long the file is, in
     // pieces, so that a short file takes no more memory than it holds.
     size_t wanted = DeclaredSize(info);
-    image->bytes.assign(block, block + kDiskInfoSize);
-    while (image->bytes.size() < wanted) {
-        size_t start = image->bytes.size();
+    bytes->assign(block, block + kDiskInfoSize);
+    while (bytes->size() < wanted) {
+        size_t start = bytes->size();
         size_t piece = std::min(wanted - start, kReadPiece);
-        image->bytes.resize(start + piece);
-        size_t read = std::fread(image->bytes.data() + start, 1, piece, stream);
-        image->bytes.resize(start + read);
+        bytes->resize(start + piece);
+        size_t read = std::fread(bytes->data() + start, 1, piece, stream);
+        bytes->resize(start + read);
         if (read < piece) break;
     }
     bool failed = std::ferror(stream) != 0;
     std::fclose(stream);
-    if (failed) {
-        *error = "cannot be read";
+    if (failed) *error = "cannot be read";
+    if (failed || !ReadImage(*bytes, info, image, error)) {
+        bytes->clear();
         return Fail(image);
     }
-    if (!ReadImage(info, image, error)) return Fail(image);
     return 1;
 }
 
-int ExtractDiskFile(const DiskImage& image, const DiskFile& file, std::vector<uint8_t>* bytes,
-                    std::string* error) {
+int ExtractDiskFile(std::span<const uint8_t> image, const DiskFile& file,
+                    std::vector<uint8_t>* bytes, std::string* error) {
     bytes->clear();
     if (!file.error.empty()) {
         *error = file.error;
@@ -496,12 +506,12 @@ int ExtractDiskFile(const DiskImage& image, const DiskFile& file, std::vector<ui
     }
     bytes->reserve(file.size);
     for (const DiskSpan& span : file.spans) {
-        if (span.offset > image.bytes.size() || span.length > image.bytes.size() - span.offset) {
+        if (span.offset > image.size() || span.length > image.size() - span.offset) {
             bytes->clear();
             *error = "lies outside the image";
             return 0;
         }
-        const uint8_t* start = image.bytes.data() + span.offset;
+        const uint8_t* start = image.data() + span.offset;
         bytes->insert(bytes->end(), start, start + span.length);
     }
     return 1;
@@ -539,18 +549,19 @@ bool ParseDiskFileName(std::string_view text, int* user, std::string* name) {
 
 bool IsDiskScreenFile(const DiskFile& file) { return EqualsIgnoringCase(file.extension, "SCR"); }
 
-std::vector<uint8_t> DiskPaletteBytes(const DiskImage& image, const DiskFile& screen) {
+std::vector<uint8_t> DiskPaletteBytes(const DiskImage& image, std::span<const uint8_t> bytes,
+                                      const DiskFile& screen) {
     std::string stem = Stem(screen);
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> palette;
     for (const DiskFile& file : image.files) {
         if (file.user != screen.user || !EqualsIgnoringCase(file.extension, "PAL") ||
             Stem(file) != stem)
             continue;
         std::string error;
-        if (!ExtractDiskFile(image, file, &bytes, &error)) bytes.clear();
-        return bytes;
+        ExtractDiskFile(bytes, file, &palette, &error);  // empty when it cannot be read
+        return palette;
     }
-    return bytes;
+    return palette;
 }
 
 std::string DiskFileOutputName(const DiskFile& file) {

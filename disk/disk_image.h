@@ -25,31 +25,36 @@
 // image's second side is the disk's other face, which the computer's drive
 // does not read with it.
 //
-// A caller lists and extracts like this:
+// The image is read once: a DiskImage is its catalogue and layout, whose spans
+// are offsets into the image's bytes, which the caller keeps and hands to the
+// extraction (which checks every span against them). A caller lists and
+// extracts like this:
 //
+//     std::vector<uint8_t> bytes;  // the image, as far as its tracks go
 //     DiskImage image;
 //     std::string error;
-//     if (!ReadDiskImageFile(path, &image, &error)) -> one line: path, error
+//     if (!ReadDiskImageFile(path, &bytes, &image, &error)) -> one line: path, error
 //     for (const DiskFile& file : image.files) {
 //         file.user, file.name ("NAME.EXT"), file.size (records x 128),
 //         file.error (empty when readable), IsDiskScreenFile(file)
-//         std::vector<uint8_t> bytes;
-//         if (!ExtractDiskFile(image, file, &bytes, &error)) -> path/NAME.EXT, error
-//         DiskFileHeader header; ReadDiskFileHeader(bytes, &header) for --list
+//         std::vector<uint8_t> data;
+//         if (!ExtractDiskFile(bytes, file, &data, &error)) -> IMAGE/NAME.EXT, error
+//         DiskFileHeader header; ReadDiskFileHeader(data, &header) for --list
 //     }
 //
 // `IMAGE/NAME.EXT` and `IMAGE/U/NAME.EXT` are split by the caller at the image
 // file, then ParseDiskFileName gives the user and name and FindDiskFile the
-// file. A screen file's palette is DiskPaletteBytes(image, file): the bytes of
-// NAME.PAL of the same user, empty when there is none or it cannot be read;
-// the palette file's rules (PaletteFromFileBytes) then apply as for a loose
-// file. DiskFileOutputName gives "NAME" or "U/NAME", safe as a relative path,
-// for DIR/game/NAME.png.
+// file. A screen file's palette is DiskPaletteBytes(image, bytes, file): the
+// bytes of NAME.PAL of the same user, empty when there is none or it cannot be
+// read. The viewer's OpenPictureBytes then takes the two files as OpenPicture
+// takes loose ones, with every rule of the palette file. DiskFileOutputName
+// gives "NAME" or "U/NAME", safe as a relative path, for DIR/game/NAME.png.
 #ifndef QPV_DISK_DISK_IMAGE_H
 #define QPV_DISK_DISK_IMAGE_H
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,7 +96,6 @@ struct DiskFile {
 };
 
 struct DiskImage {
-    std::vector<uint8_t> bytes;  // the image, up to the end of its last track
     bool extended;
     int trackCount;
     int sides;
@@ -111,17 +115,20 @@ struct DiskFileHeader {
 // Whether `data` start with either format's signature.
 bool IsDiskImageSignature(const uint8_t* data, size_t size);
 
-// Reads the image in `data` into `image`. Returns 1 on success; on failure 0
+// Reads the image in `bytes` into `image`. Returns 1 on success; on failure 0
 // with the reason in `error`. Bytes after the image's last track are ignored.
-int ReadDiskImage(const uint8_t* data, size_t size, DiskImage* image, std::string* error);
+int ReadDiskImage(std::span<const uint8_t> bytes, DiskImage* image, std::string* error);
 
-// Reads the image in the regular file at `path`: its disk information block,
-// then no further than the end of the tracks it declares.
-int ReadDiskImageFile(const char* path, DiskImage* image, std::string* error);
+// Reads the image in the regular file at `path` into `bytes` and `image`: its
+// disk information block, then no further than the end of the tracks it
+// declares, however long the file is.
+int ReadDiskImageFile(const char* path, std::vector<uint8_t>* bytes, DiskImage* image,
+                      std::string* error);
 
-// Puts the bytes of `file` in `bytes`. Returns 1, or 0 with the reason.
-int ExtractDiskFile(const DiskImage& image, const DiskFile& file, std::vector<uint8_t>* bytes,
-                    std::string* error);
+// Puts the bytes of `file` of the image in `image` into `bytes`. Returns 1, or
+// 0 with the reason.
+int ExtractDiskFile(std::span<const uint8_t> image, const DiskFile& file,
+                    std::vector<uint8_t>* bytes, std::string* error);
 
 // The index of the file of `user` named `name` (the case of letters aside when
 // no name matches exactly), or -1.
@@ -136,7 +143,8 @@ bool IsDiskScreenFile(const DiskFile& file);
 
 // The bytes of the palette file of `screen`: NAME.PAL (PAL in any case) of the
 // same user. Empty when there is none or it cannot be read.
-std::vector<uint8_t> DiskPaletteBytes(const DiskImage& image, const DiskFile& screen);
+std::vector<uint8_t> DiskPaletteBytes(const DiskImage& image, std::span<const uint8_t> bytes,
+                                      const DiskFile& screen);
 
 // "NAME" for user 0, "U/NAME" for user U: the file's name without its
 // extension, every character that cannot stand in a file name replaced by '_'.

@@ -46,20 +46,35 @@ const Variant kVariants[] = {
     {"SystemExtendedDoubleSided", TestFormat::kSystem, true, 2},
 };
 
-DiskImage Read(const Bytes& bytes) {
-    DiskImage image;
+// An image's bytes with what the reader makes of them.
+struct Disk : DiskImage {
+    Bytes bytes;
+};
+
+Disk Read(Bytes bytes) {
+    Disk disk;
+    disk.bytes = std::move(bytes);
     std::string error;
-    EXPECT_TRUE(ReadDiskImage(bytes.data(), bytes.size(), &image, &error)) << error;
-    return image;
+    EXPECT_TRUE(ReadDiskImage(disk.bytes, &disk, &error)) << error;
+    return disk;
 }
 
 // The bytes of the file `name` of `user`, or why it cannot be had.
-std::string Extract(const DiskImage& image, int user, const std::string& name, Bytes* bytes) {
+std::string Extract(const Disk& image, int user, const std::string& name, Bytes* bytes) {
     int index = FindDiskFile(image, user, name);
     if (index < 0) return "not in the catalogue";
     std::string error;
-    if (!ExtractDiskFile(image, image.files[size_t(index)], bytes, &error)) return error;
+    if (!ExtractDiskFile(image.bytes, image.files[size_t(index)], bytes, &error)) return error;
     return "";
+}
+
+// Every sector and every span of a file that the reader found lies inside the
+// `size` bytes of the image.
+void ExpectInside(const DiskImage& image, size_t size) {
+    for (const DiskTrack& track : image.tracks)
+        for (const DiskSector& s : track.sectors) EXPECT_LE(s.offset + s.length, size);
+    for (const DiskFile& file : image.files)
+        for (const DiskSpan& span : file.spans) EXPECT_LE(span.offset + span.length, size);
 }
 
 // An image whose writing the test changes first.
@@ -73,7 +88,7 @@ TEST(DiskImage, ReadsTheCatalogueAndFilesOfEveryFormat) {
     const std::vector<TestFile> files = SampleDiskFiles();
     for (const Variant& v : kVariants) {
         SCOPED_TRACE(v.name);
-        DiskImage image = Read(SampleDiskImage(v.format, v.extended, v.sides));
+        Disk image = Read(SampleDiskImage(v.format, v.extended, v.sides));
         EXPECT_EQ(image.format,
                   v.format == TestFormat::kData ? DiskFormat::kData : DiskFormat::kSystem);
         EXPECT_EQ(image.extended, v.extended);
@@ -91,14 +106,14 @@ TEST(DiskImage, ReadsTheCatalogueAndFilesOfEveryFormat) {
             EXPECT_EQ(file.error, "") << file.name;
             Bytes bytes;
             std::string error;
-            ASSERT_TRUE(ExtractDiskFile(image, file, &bytes, &error)) << error;
+            ASSERT_TRUE(ExtractDiskFile(image.bytes, file, &bytes, &error)) << error;
             EXPECT_EQ(bytes, Stored(expected[i]->bytes)) << file.name;
         }
     }
 }
 
 TEST(DiskImage, TwoExtentScreenWithItsHeader) {
-    DiskImage image = Read(SampleDiskImage(TestFormat::kData, false, 1));
+    Disk image = Read(SampleDiskImage(TestFormat::kData, false, 1));
     Bytes bytes;
     ASSERT_EQ(Extract(image, 0, "PICTURE.SCR", &bytes), "");
     EXPECT_EQ(bytes.size(), 16512u);
@@ -126,7 +141,7 @@ TEST(DiskImage, NamesDropAttributeBitsAndTrailingSpaces) {
     second[11] |= 0x80;
     WriteDirectoryEntry(&f.layout, f.format, 40, first);
     WriteDirectoryEntry(&f.layout, f.format, 41, second);
-    DiskImage image = Read(WriteDiskImage(f.layout));
+    Disk image = Read(WriteDiskImage(f.layout));
     ASSERT_GE(FindDiskFile(image, 0, "AB.C"), 0);
     const DiskFile& file = image.files[size_t(FindDiskFile(image, 0, "AB.C"))];
     EXPECT_EQ(file.extension, "C");
@@ -152,7 +167,7 @@ TEST(DiskImage, ExtentsJoinInExtentOrderAndFilesInFirstEntryOrder) {
     std::vector<int> blocks;
     for (int b = 0; b < 16; ++b) blocks.push_back(10 + b);
     WriteDirectoryEntry(&layout, format, 2, DirectoryEntry(0, "LONG.BIN", 0, 128, blocks));
-    DiskImage image = Read(WriteDiskImage(layout));
+    Disk image = Read(WriteDiskImage(layout));
     ASSERT_EQ(image.files.size(), 2u);
     EXPECT_EQ(image.files[0].name, "LONG.BIN");
     EXPECT_EQ(image.files[1].name, "OTHER.BIN");
@@ -181,7 +196,7 @@ TEST(DiskImage, SectorSizesComeFromTheImage) {
         // lengths, whatever their size code says.
         if (extended)
             for (SectorLayout& s : f.layout.tracks[6].sectors) s.sizeCode = 6;
-        DiskImage image = Read(WriteDiskImage(f.layout));
+        Disk image = Read(WriteDiskImage(f.layout));
         for (const TestFile& file : SampleDiskFiles()) {
             if (file.deleted) continue;
             Bytes bytes;
@@ -199,7 +214,7 @@ TEST(DiskImage, FirstOfDuplicateSectorIdsIsTaken) {
     Bytes entry = DirectoryEntry(0, "GHOST.BIN", 0, 1, {100});
     std::copy(entry.begin(), entry.end(), copy.data.begin());
     f.layout.tracks[0].sectors.push_back(copy);
-    DiskImage image = Read(WriteDiskImage(f.layout));
+    Disk image = Read(WriteDiskImage(f.layout));
     EXPECT_LT(FindDiskFile(image, 0, "GHOST.BIN"), 0);
     EXPECT_GE(FindDiskFile(image, 0, "PICTURE.SCR"), 0);
 }
@@ -233,7 +248,7 @@ TEST(DiskImage, MissingSectorMakesOnlyItsFileUnreadable) {
     // README.TXT's one record lies in its block's first sector: the second is
     // not needed.
     RemoveSector(&f, f.firstBlocks[SampleIndex("README.TXT")], 1);
-    DiskImage image = Read(WriteDiskImage(f.layout));
+    Disk image = Read(WriteDiskImage(f.layout));
     Bytes bytes;
     std::string error = Extract(image, 0, "RAW.SCR", &bytes);
     EXPECT_NE(error.find("is missing"), std::string::npos) << error;
@@ -250,7 +265,7 @@ TEST(DiskImage, MissingTrackMakesOnlyItsFilesUnreadable) {
     Fixture f;
     int raw = f.firstBlocks[SampleIndex("RAW.SCR")];
     f.layout.tracks[size_t(raw * 2 / 9)].present = false;  // not on the extended image
-    DiskImage image = Read(WriteDiskImage(f.layout));
+    Disk image = Read(WriteDiskImage(f.layout));
     Bytes bytes;
     std::string error = Extract(image, 0, "RAW.SCR", &bytes);
     EXPECT_EQ(error, "track " + std::to_string(raw * 2 / 9) + " is not on the image");
@@ -272,7 +287,7 @@ TEST(DiskImage, DoubleSidedImageKeepsItsFilesOnTheFirstSide) {
     // The second side holds a directory of its own, which is not this disk's.
     for (size_t t = 1; t < layout.tracks.size(); t += 2)
         for (SectorLayout& s : layout.tracks[t].sectors) s.data.assign(512, 0x00);
-    DiskImage image = Read(WriteDiskImage(layout));
+    Disk image = Read(WriteDiskImage(layout));
     EXPECT_EQ(image.tracks.size(), 80u);
     Bytes bytes;
     EXPECT_EQ(Extract(image, 0, "PICTURE.SCR", &bytes), "");
@@ -467,22 +482,24 @@ std::vector<BadImage> BadImages() {
 TEST(DiskImage, BadInputIsACleanError) {
     for (const BadImage& c : BadImages()) {
         SCOPED_TRACE(c.name);
-        DiskImage image;
+        Disk image;
+        image.bytes = c.bytes;
         std::string error;
-        int ok = ReadDiskImage(c.bytes.data(), c.bytes.size(), &image, &error);
+        int ok = ReadDiskImage(image.bytes, &image, &error);
         if (!c.imageError.empty()) {
             EXPECT_EQ(ok, 0);
             EXPECT_EQ(error, c.imageError);
             EXPECT_TRUE(image.files.empty());
-            EXPECT_TRUE(image.bytes.empty());
+            EXPECT_TRUE(image.tracks.empty());
             continue;
         }
         ASSERT_EQ(ok, 1) << error;
+        ExpectInside(image, image.bytes.size());
         // Nothing of the image is outside its bytes, and every file either
         // gives its size in bytes or says why not.
         for (const DiskFile& file : image.files) {
             Bytes bytes;
-            if (ExtractDiskFile(image, file, &bytes, &error)) {
+            if (ExtractDiskFile(image.bytes, file, &bytes, &error)) {
                 EXPECT_EQ(bytes.size(), file.size) << file.name;
             } else {
                 EXPECT_FALSE(error.empty()) << file.name;
@@ -502,7 +519,7 @@ TEST(DiskImage, OtherFilesStayReadableBesideABadOne) {
                              "ExtentsOverlap", "FilesOverlap"}) {
         for (const BadImage& c : BadImages()) {
             if (c.name != std::string(name)) continue;
-            DiskImage image = Read(c.bytes);
+            Disk image = Read(c.bytes);
             EXPECT_EQ(Extract(image, 0, "PICTURE.SCR", &bytes), "") << name;
             EXPECT_EQ(bytes.size(), 16512u) << name;
         }
@@ -522,7 +539,7 @@ TEST(DiskImage, SixtyFourEntriesInOneBlock) {
         WriteDirectoryEntry(&extents, format, i,
                             DirectoryEntry(0, "ONE", int(i), 128, std::vector<int>(16, 2)));
     }
-    DiskImage image = Read(WriteDiskImage(files));
+    Disk image = Read(WriteDiskImage(files));
     ASSERT_EQ(image.files.size(), 64u);
     for (const DiskFile& file : image.files)
         EXPECT_EQ(file.error, "block 2 is used more than once");
@@ -535,7 +552,7 @@ TEST(DiskImage, SixtyFourEntriesInOneBlock) {
 TEST(DiskImage, BlocksBeyondTheRecordsAreNotRead) {
     // 8 records fill one block: the numbers after it are not the file's.
     Bytes bytes;
-    DiskImage image = Read(WithEntry(40, DirectoryEntry(0, "ONE.BIN", 0, 8, {150, 250, 1, 2})));
+    Disk image = Read(WithEntry(40, DirectoryEntry(0, "ONE.BIN", 0, 8, {150, 250, 1, 2})));
     EXPECT_EQ(Extract(image, 0, "ONE.BIN", &bytes), "");
     EXPECT_EQ(bytes.size(), 1024u);
     EXPECT_EQ(Extract(image, 0, "PICTURE.SCR", &bytes), "");
@@ -565,14 +582,14 @@ TEST(DiskImage, MutatedImagesNeverReadOutside) {
         auto check = [](const Bytes& bytes) {
             DiskImage image;
             std::string error;
-            if (!ReadDiskImage(bytes.data(), bytes.size(), &image, &error)) {
+            if (!ReadDiskImage(bytes, &image, &error)) {
                 EXPECT_FALSE(error.empty());
                 return;
             }
-            EXPECT_LE(image.bytes.size(), bytes.size());
+            ExpectInside(image, bytes.size());
             for (const DiskFile& file : image.files) {
                 Bytes out;
-                if (ExtractDiskFile(image, file, &out, &error))
+                if (ExtractDiskFile(bytes, file, &out, &error))
                     EXPECT_EQ(out.size(), file.size);
                 else
                     EXPECT_FALSE(error.empty());
@@ -603,17 +620,17 @@ TEST(DiskImageFile, ReadsNoFurtherThanItsTracks) {
     // keeps without storing it.
     constexpr off_t kHuge = off_t(3) << 30;
     ASSERT_EQ(truncate(path.c_str(), kHuge), 0);
-    DiskImage fromFile;
+    Disk fromFile;
     std::string error;
-    ASSERT_TRUE(ReadDiskImageFile(path.c_str(), &fromFile, &error)) << error;
+    ASSERT_TRUE(ReadDiskImageFile(path.c_str(), &fromFile.bytes, &fromFile, &error)) << error;
     EXPECT_EQ(fromFile.bytes, image);
-    DiskImage fromMemory = Read(image);
+    Disk fromMemory = Read(image);
     ASSERT_EQ(fromFile.files.size(), fromMemory.files.size());
     for (size_t i = 0; i < fromFile.files.size(); ++i) {
         EXPECT_EQ(fromFile.files[i].name, fromMemory.files[i].name);
         Bytes a, b;
-        EXPECT_TRUE(ExtractDiskFile(fromFile, fromFile.files[i], &a, &error));
-        EXPECT_TRUE(ExtractDiskFile(fromMemory, fromMemory.files[i], &b, &error));
+        EXPECT_TRUE(ExtractDiskFile(fromFile.bytes, fromFile.files[i], &a, &error));
+        EXPECT_TRUE(ExtractDiskFile(fromMemory.bytes, fromMemory.files[i], &b, &error));
         EXPECT_EQ(a, b);
     }
 }
@@ -640,7 +657,9 @@ TEST(DiskImageFile, FilesThatAreNoImage) {
     for (const Case& c : cases) {
         DiskImage read;
         std::string error;
-        EXPECT_EQ(ReadDiskImageFile(c.path.c_str(), &read, &error), 0) << c.name;
+        Bytes bytes = {1};
+        EXPECT_EQ(ReadDiskImageFile(c.path.c_str(), &bytes, &read, &error), 0) << c.name;
+        EXPECT_TRUE(bytes.empty()) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
     }
 }
@@ -719,9 +738,10 @@ TEST(DiskScreenFile, PaletteOfTheSameUserOnly) {
     Fixture f;
     WriteDirectoryEntry(&f.layout, f.format, 40, DirectoryEntry(5, "RAW.pal", 0, 2, {150}));
     WriteBlock(&f.layout, f.format, 150, FixturePalette(1));
-    DiskImage image = Read(WriteDiskImage(f.layout));
+    Disk image = Read(WriteDiskImage(f.layout));
     auto palette = [&](int user, const char* name) {
-        return DiskPaletteBytes(image, image.files[size_t(FindDiskFile(image, user, name))]);
+        return DiskPaletteBytes(image, image.bytes,
+                                image.files[size_t(FindDiskFile(image, user, name))]);
     };
     EXPECT_EQ(palette(0, "PICTURE.SCR"),
               Stored(Concat(DiskHeader("PICTURE PAL"), FixturePalette(0))));
@@ -767,13 +787,13 @@ FileBytes HeapCopy(const Bytes& bytes) {
 }
 
 // The screen file `name` of user 0 on the disk, drawn with its palette file.
-Drawn DrawFromDisk(const DiskImage& image, const std::string& name) {
+Drawn DrawFromDisk(const Disk& image, const std::string& name) {
     const DiskFile& file = image.files[size_t(FindDiskFile(image, 0, name))];
     Bytes screen;
     std::string error;
-    EXPECT_TRUE(ExtractDiskFile(image, file, &screen, &error)) << error;
+    EXPECT_TRUE(ExtractDiskFile(image.bytes, file, &screen, &error)) << error;
     ResetPictureState();
-    OpenPictureBytes(HeapCopy(screen), HeapCopy(DiskPaletteBytes(image, file)));
+    OpenPictureBytes(HeapCopy(screen), HeapCopy(DiskPaletteBytes(image, image.bytes, file)));
     Drawn drawn = Picture();
     ReleasePictureState();
     return drawn;
@@ -800,7 +820,7 @@ TEST(DiskScreenFile, DrawnAsTheSameBytesInLooseFiles) {
     }
     for (const Variant& v : kVariants) {
         SCOPED_TRACE(v.name);
-        DiskImage image = Read(SampleDiskImage(v.format, v.extended, v.sides));
+        Disk image = Read(SampleDiskImage(v.format, v.extended, v.sides));
         std::vector<std::string> screens;
         for (const DiskFile& file : image.files)
             if (IsDiskScreenFile(file)) screens.push_back(file.name);
@@ -830,7 +850,7 @@ TEST(DiskScreenFile, UnreadableScreenBesideOnesThatDraw) {
         if (file.user == 0 && !file.deleted) dir.Write(file.name, file.bytes);
     Fixture f;
     RemoveSector(&f, f.firstBlocks[SampleIndex("RAW.SCR")] + 7, 0);
-    DiskImage image = Read(WriteDiskImage(f.layout));
+    Disk image = Read(WriteDiskImage(f.layout));
     EXPECT_FALSE(image.files[size_t(FindDiskFile(image, 0, "RAW.SCR"))].error.empty());
     for (const char* name : {"PACKED.SCR", "PLAN1.BIN"}) {
         Drawn disk = DrawFromDisk(image, name);
