@@ -515,9 +515,10 @@ TEST(DiskImage, BadInputIsACleanError) {
 
 TEST(DiskImage, OtherFilesStayReadableBesideABadOne) {
     Bytes bytes;
+    const std::vector<BadImage> cases = BadImages();
     for (const char* name : {"BlockBeyondTheDisk", "RecordCountOver128", "ExtentRepeats",
-                             "ExtentsOverlap", "FilesOverlap"}) {
-        for (const BadImage& c : BadImages()) {
+                             "ExtentsOverlap", "FilesOverlap", "SectorLengthBeyondALaterTrack"}) {
+        for (const BadImage& c : cases) {
             if (c.name != std::string(name)) continue;
             Disk image = Read(c.bytes);
             EXPECT_EQ(Extract(image, 0, "PICTURE.SCR", &bytes), "") << name;
