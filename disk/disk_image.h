@@ -49,6 +49,11 @@
 // read. The viewer's OpenPictureBytes then takes the two files as OpenPicture
 // takes loose ones, with every rule of the palette file. DiskFileOutputName
 // gives "NAME" or "U/NAME", safe as a relative path, for DIR/game/NAME.png.
+// tools/disk_listing.h makes the --list lines. A file found in a folder is a
+// disk image when IsDiskImageSignature holds for its first 34 bytes. Every
+// error is a short reason for one line ("IMAGE/NAME.EXT: reason"). A file's
+// bytes are whole 128-byte records, as the file system keeps them: a file that
+// ends inside a record carries what the rest of that record held.
 #ifndef QPV_DISK_DISK_IMAGE_H
 #define QPV_DISK_DISK_IMAGE_H
 
