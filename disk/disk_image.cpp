@@ -1,6 +1,7 @@
 #include "disk/disk_image.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -293,12 +294,10 @@ int BlocksUsed(const Extent& extent) {
     return (std::min(extent.records, kMaxRecords) + kRecordsPerBlock - 1) / kRecordsPerBlock;
 }
 
-// A file's name without attribute bits, trailing spaces dropped.
+// Name characters without attribute bits, trailing spaces dropped.
 std::string EntryText(const uint8_t* bytes, size_t length) {
-    std::string text;
-    for (size_t i = 0; i < length; ++i) text += char(bytes[i] & 0x7F);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+    while (length > 0 && bytes[length - 1] == ' ') --length;
+    return std::string(reinterpret_cast<const char*>(bytes), length);
 }
 
 // Why the extents, sorted by number, do not make a file; empty when they do.
@@ -354,7 +353,7 @@ std::string LocateFile(const DiskImage& image, const std::vector<Extent>& extent
 void ReadCatalogue(const uint8_t* directory, DiskImage* image) {
     struct Group {
         int user;
-        std::string key;  // the 11 name characters without attribute bits
+        std::array<uint8_t, kNameLength + kExtensionLength> key;  // without attribute bits
         std::vector<Extent> extents;
     };
     std::vector<Group> groups;
@@ -363,9 +362,8 @@ void ReadCatalogue(const uint8_t* directory, DiskImage* image) {
         const uint8_t* entry = directory + i * kEntrySize;
         int user = entry[0];
         if (user > kMaxUser) continue;  // a free entry (&E5), or no file
-        std::string key;
-        for (size_t c = 0; c < kNameLength + kExtensionLength; ++c)
-            key += char(entry[kNameOffset + c] & 0x7F);
+        std::array<uint8_t, kNameLength + kExtensionLength> key;
+        for (size_t c = 0; c < key.size(); ++c) key[c] = entry[kNameOffset + c] & 0x7F;
         auto group = std::find_if(groups.begin(), groups.end(),
                                   [&](const Group& g) { return g.user == user && g.key == key; });
         if (group == groups.end()) group = groups.insert(groups.end(), Group{user, key, {}});
@@ -380,7 +378,7 @@ void ReadCatalogue(const uint8_t* directory, DiskImage* image) {
                          [](const Extent& a, const Extent& b) { return a.number < b.number; });
         DiskFile file;
         file.user = group.user;
-        const uint8_t* name = reinterpret_cast<const uint8_t*>(group.key.data());
+        const uint8_t* name = group.key.data();
         std::string stem = EntryText(name, kNameLength);
         file.extension = EntryText(name + kNameLength, kExtensionLength);
         file.name = file.extension.empty() ? stem : stem + "." + file.extension;

@@ -536,7 +536,7 @@ TEST(DiskImage, SixtyFourEntriesInOneBlock) {
     for (size_t i = 0; i < 64; ++i) {
         WriteDirectoryEntry(
             &files, format, i,
-            DirectoryEntry(0, "F" + std::to_string(i), 0, 128, std::vector<int>(16, 2)));
+            DirectoryEntry(0, std::to_string(100 + i), 0, 128, std::vector<int>(16, 2)));
         WriteDirectoryEntry(&extents, format, i,
                             DirectoryEntry(0, "ONE", int(i), 128, std::vector<int>(16, 2)));
     }
