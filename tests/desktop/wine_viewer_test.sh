@@ -45,7 +45,12 @@ type_path_in_dialog() {
     xdotool type --delay 20 "$path"
 }
 
-wine "$viewer" >"$QPV_TMP/viewer.log" 2>&1 &
+# Where Wine's 32-bit loader is installed too, `wine` starts a 64-bit program
+# through start.exe in another process, whose windows carry another pid; the
+# 64-bit loader runs it in the process started here.
+wine_loader=wine
+[[ -x /usr/lib/wine/wine64 ]] && wine_loader=/usr/lib/wine/wine64
+"$wine_loader" "$viewer" >"$QPV_TMP/viewer.log" 2>&1 &
 QPV_VIEWER_PID=$!
 track_pid "$QPV_VIEWER_PID"
 run_viewer_scenario
