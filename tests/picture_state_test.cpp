@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -165,6 +166,48 @@ TEST_F(PictureStateTest, AnEmptyScreenFileIsBlankInTheBuiltInPaletteWithoutLooki
     EXPECT_EQ(State().mode, 1);
     EXPECT_EQ(AllPixels(), std::vector<uint8_t>(kPictureWidth * kPictureHeight, 0));
     EXPECT_EQ(Slot(0), (Rgb{0xFF, 0xFF, 0xFF}));  // pen 0 is white
+}
+
+// A heap copy of `bytes`, as OpenPictureBytes takes them.
+FileBytes HeapBytes(const Bytes& bytes) {
+    if (bytes.empty()) return FileBytes{nullptr, 0};
+    uint8_t* data = static_cast<uint8_t*>(std::malloc(bytes.size()));
+    std::memcpy(data, bytes.data(), bytes.size());
+    return FileBytes{data, int32_t(bytes.size())};
+}
+
+// Files already in memory follow the rules of the files the open reads: the
+// palette file's record behind a disk header or none, the built-in palette
+// without one, and none looked at for an empty screen file.
+TEST_F(PictureStateTest, FilesInMemoryOpenAsFilesRead) {
+    struct Case {
+        const char* name;
+        Bytes screen;
+        Bytes palette;
+        bool builtIn;
+        int mode;
+    };
+    const Case cases[] = {
+        {"NoPaletteFile", MarkedScreen(), {}, true, 1},
+        {"PaletteFile", MarkedScreen(), FixturePalette(0), false, 0},
+        {"PaletteBehindDiskHeader", MarkedScreen(),
+         Concat(DiskHeader("PIC     PAL"), FixturePalette(2)), false, 2},
+        {"PaletteFileOnlyADiskHeader", MarkedScreen(), DiskHeader("PIC     PAL"), true, 1},
+        {"EmptyScreenFile", {}, FixturePalette(0), true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPictureBytes(HeapBytes(c.screen), HeapBytes(c.palette));
+        ASSERT_NE(State().bitmap, nullptr);
+        EXPECT_EQ(State().screenFileSize, int32_t(c.screen.size()));
+        EXPECT_EQ(State().paletteFileSize, int32_t(c.palette.size()));
+        EXPECT_EQ(IsBuiltInPalette(State().currentPalette), c.builtIn);
+        EXPECT_EQ(State().mode, c.mode);
+        EXPECT_EQ(Slots(), c.builtIn ? kBuiltIn : kFixture);
+        std::vector<int> firstPens =
+            c.screen.empty() ? std::vector<int>(8, 0) : kMarkedFirstPens[c.mode];
+        EXPECT_EQ(Pens(0, 0, 8), firstPens);
+    }
 }
 
 // Shown, then Stale after failed opens, then Shown again with the next file.
