@@ -76,7 +76,8 @@ struct DiskSector {
 };
 
 // One track of one side, as the image holds it. A track that is not on the
-// image, or whose block cannot be read, has no sectors and says why.
+// image, or whose block cannot be read, has no sectors and says why, in words
+// that follow "track N" ("runs past the end of the image").
 struct DiskTrack {
     std::string error;
     std::vector<DiskSector> sectors;
