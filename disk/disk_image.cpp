@@ -187,13 +187,6 @@ int64_t DeclaredBytes(const uint8_t* head, int32_t size) {
     return int64_t(DeclaredSize(info));
 }
 
-// Why the file of an image could not be read, from the system's error number.
-std::string DiskReadFailure(int error) {
-    if (error == ENOENT) return "no such file";
-    if (error == kNotRegularFile) return "not a regular file";
-    return std::string("cannot be read: ") + std::strerror(error);
-}
-
 // The stored bytes of a sector of size code `code` in the standard format;
 // codes beyond 8 give more than any track holds.
 size_t StandardSectorLength(uint8_t code) { return size_t(128) << std::min<uint8_t>(code, 17); }
@@ -467,19 +460,31 @@ int ReadDiskImage(std::span<const uint8_t> bytes, DiskImage* image, std::string*
     return 1;
 }
 
+std::string DiskReadFailure(int error) {
+    if (error == ENOENT) return "no such file";
+    if (error == kNotRegularFile) return "not a regular file";
+    return std::string("cannot be read: ") + std::strerror(error);
+}
+
 int ReadDiskImageFile(const char* path, std::vector<uint8_t>* bytes, DiskImage* image,
-                      std::string* error) {
+                      std::string* error, DiskFileFacts* found) {
     *image = DiskImage{};
     bytes->clear();
+    DiskFileFacts ignored;
+    if (found == nullptr) found = &ignored;
+    *found = DiskFileFacts{FileFacts{0, 0}, false};
     // Opened once without waiting (a named pipe in the file's place does not
     // block), and read only as far as the declared tracks go, however long the
     // file is.
     FileBytes file;
     FileFacts facts;
-    if (!ReadFileStartBy(path, int32_t(kDiskInfoSize), DeclaredBytes, &file, &facts)) {
+    int read = ReadFileStartBy(path, int32_t(kDiskInfoSize), DeclaredBytes, &file, &facts);
+    found->file = facts;
+    if (!read) {
         *error = DiskReadFailure(facts.error);
         return 0;
     }
+    found->signature = IsDiskImageSignature(file.data, size_t(file.size));
     bytes->assign(file.data, file.data + file.size);
     std::free(file.data);
     if (!ReadDiskImage(*bytes, image, error)) {
@@ -539,20 +544,30 @@ bool ParseDiskFileName(std::string_view text, int* user, std::string* name) {
     return true;
 }
 
+std::string DiskFileName(const DiskFile& file) {
+    return file.user == 0 ? file.name : std::to_string(file.user) + "/" + file.name;
+}
+
 bool IsDiskScreenFile(const DiskFile& file) { return EqualsIgnoringCase(file.extension, "SCR"); }
+
+int FindDiskPalette(const DiskImage& image, const DiskFile& screen) {
+    std::string stem = Stem(screen);
+    for (size_t i = 0; i < image.files.size(); ++i) {
+        const DiskFile& file = image.files[i];
+        if (file.user == screen.user && EqualsIgnoringCase(file.extension, "PAL") &&
+            Stem(file) == stem)
+            return int(i);
+    }
+    return -1;
+}
 
 std::vector<uint8_t> DiskPaletteBytes(const DiskImage& image, std::span<const uint8_t> bytes,
                                       const DiskFile& screen) {
-    std::string stem = Stem(screen);
     std::vector<uint8_t> palette;
-    for (const DiskFile& file : image.files) {
-        if (file.user != screen.user || !EqualsIgnoringCase(file.extension, "PAL") ||
-            Stem(file) != stem)
-            continue;
-        std::string error;
-        ExtractDiskFile(bytes, file, &palette, &error);  // empty when it cannot be read
-        return palette;
-    }
+    int index = FindDiskPalette(image, screen);
+    std::string error;
+    // Empty when it cannot be read.
+    if (index >= 0) ExtractDiskFile(bytes, image.files[size_t(index)], &palette, &error);
     return palette;
 }
 

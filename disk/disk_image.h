@@ -44,11 +44,12 @@
 //
 // `IMAGE/NAME.EXT` and `IMAGE/U/NAME.EXT` are split by the caller at the image
 // file, then ParseDiskFileName gives the user and name and FindDiskFile the
-// file. A screen file's palette is DiskPaletteBytes(image, bytes, file): the
-// bytes of NAME.PAL of the same user, empty when there is none or it cannot be
-// read. The viewer's OpenPictureBytes then takes the two files as OpenPicture
-// takes loose ones, with every rule of the palette file. DiskFileOutputName
-// gives "NAME" or "U/NAME", safe as a relative path, for DIR/game/NAME.png.
+// file; DiskFileName gives that name back. A screen file's palette file is
+// NAME.PAL of the same user (FindDiskPalette; DiskPaletteBytes gives its bytes,
+// empty when there is none or it cannot be read). The viewer's open then takes
+// the two files' bytes through a PictureSource as it takes loose files, with
+// every rule of the palette file. DiskFileOutputName gives "NAME" or "U/NAME",
+// safe as a relative path, for DIR/game/NAME.png.
 // tools/disk_listing.h makes the --list lines. A file found in a folder is a
 // disk image when IsDiskImageSignature holds for its first 34 bytes. Every
 // error is a short reason for one line ("IMAGE/NAME.EXT: reason"). A file's
@@ -63,6 +64,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "picture/screen_file.h"
 
 // The disk information block and each track's Track-Info block.
 constexpr size_t kDiskInfoSize = 256;
@@ -125,11 +128,23 @@ bool IsDiskImageSignature(const uint8_t* data, size_t size);
 // with the reason in `error`. Bytes after the image's last track are ignored.
 int ReadDiskImage(std::span<const uint8_t> bytes, DiskImage* image, std::string* error);
 
+// What a read of an image file found beside its result: `file` as the read
+// tells (its error 0 when the file could be read), and whether the file
+// begins with either format's signature.
+struct DiskFileFacts {
+    FileFacts file;
+    bool signature;
+};
+
 // Reads the image in the regular file at `path` into `bytes` and `image`: its
 // disk information block, then no further than the end of the tracks it
-// declares, however long the file is.
+// declares, however long the file is. The file is opened once, without waiting
+// (a named pipe in its place does not block), and checked through the open.
 int ReadDiskImageFile(const char* path, std::vector<uint8_t>* bytes, DiskImage* image,
-                      std::string* error);
+                      std::string* error, DiskFileFacts* facts = nullptr);
+
+// Why the file of an image could not be opened or read, from the read's error.
+std::string DiskReadFailure(int error);
 
 // Puts the bytes of `file` of the image in `image` into `bytes`. Returns 1, or
 // 0 with the reason.
@@ -144,11 +159,19 @@ int FindDiskFile(const DiskImage& image, int user, std::string_view name);
 // name. Returns false for anything else.
 bool ParseDiskFileName(std::string_view text, int* user, std::string* name);
 
+// The name that ParseDiskFileName reads back: "NAME.EXT" for user 0, "U/NAME.EXT"
+// for user U.
+std::string DiskFileName(const DiskFile& file);
+
 // Whether the file counts as a screen file: its extension is SCR, in any case.
 bool IsDiskScreenFile(const DiskFile& file);
 
-// The bytes of the palette file of `screen`: NAME.PAL (PAL in any case) of the
-// same user. Empty when there is none or it cannot be read.
+// The index of the palette file of `screen`: NAME.PAL (PAL in any case) of the
+// same user, the first in the catalogue, or -1 when there is none.
+int FindDiskPalette(const DiskImage& image, const DiskFile& screen);
+
+// The bytes of the palette file of `screen`. Empty when there is none or it
+// cannot be read.
 std::vector<uint8_t> DiskPaletteBytes(const DiskImage& image, std::span<const uint8_t> bytes,
                                       const DiskFile& screen);
 
