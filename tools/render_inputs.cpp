@@ -176,8 +176,8 @@ int PrepareSource(const RenderInput& input, InputSource* held, std::string* erro
     const DiskInput& disk = *input.disk;
     const DiskFile& file = disk.image.files[size_t(input.file)];
     if (!ExtractDiskFile(disk.bytes, file, &held->screen, error)) return 0;
-    held->source = PictureSource{nullptr, held->screen.data(), int64_t(held->screen.size()),
-                                 nullptr, 0};
+    held->source =
+        PictureSource{nullptr, held->screen.data(), int64_t(held->screen.size()), nullptr, 0};
     held->paletteShown.clear();
     int palette = FindDiskPalette(disk.image, file);
     // As beside a loose file: an empty screen file has no palette file worth
@@ -225,8 +225,7 @@ std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, b
                 AddScreenFiles(read.disk, argument, WithoutExtension(name), &inputs);
             continue;
         }
-        if (read.facts.file.error == ENOTDIR && AddNamedDiskFile(argument, &inputs, fail))
-            continue;
+        if (read.facts.file.error == ENOTDIR && AddNamedDiskFile(argument, &inputs, fail)) continue;
         inputs.push_back(PathInput(argument, WithoutExtension(name) + ".png"));
     }
     return inputs;
