@@ -3,22 +3,24 @@
 // image is a 40-track DATA disk of about 195 KB holding 8 screen files (each
 // 16,384 bytes behind a disk header, two extents) and their palette files.
 // Listing: reading the image and its catalogue. Drawing every screen: the same,
-// then each screen file extracted with its palette file, loaded and drawn as
-// the loose files are.
+// then each screen file extracted with its palette file and opened through the
+// viewer's open, as the render command does; the loose files are opened from
+// memory through the same open. The ratio of the two drawings is what the disk
+// layer adds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "disk/disk_image.h"
-#include "picture/palette_file.h"
-#include "picture/screen_file.h"
-#include "render/screen_render.h"
 #include "tests/disk_writer.h"
 #include "tests/picture_fixtures.h"
 #include "tests/screen_samples.h"
 #include "tests/test_files.h"
+#include "tools/render_inputs.h"
+#include "viewer/picture_state.h"
 
 namespace {
 
@@ -54,32 +56,23 @@ Bytes ScreensDisk(const std::vector<LooseFiles>& loose) {
     return WriteDiskImage(layout);
 }
 
-// A screen file's bytes and its palette file's (empty for none) drawn as the
-// viewer's open draws them.
-void Draw(const Bytes& screen, const Bytes& palette, uint8_t* image, IndexedBitmap* bitmap) {
-    LoadScreenImage(screen.data(), int32_t(screen.size()), image);
-    PaletteRecord record = screen.empty()
-                               ? BuiltInPaletteRecord()
-                               : PaletteFromFile(FileBytes{const_cast<uint8_t*>(palette.data()),
-                                                           int32_t(palette.size())});
-    RenderScreen(bitmap, image, PaletteMode(record), record);
-    benchmark::DoNotOptimize(bitmap->bits);
-    benchmark::ClobberMemory();
-}
-
-// The fixtures of the drawing benchmarks: the files, the image and a bitmap.
+// The fixtures of the drawing benchmarks: the files, the image, and the
+// viewer's picture state that each picture is opened into.
 struct Drawing {
-    Drawing() : loose(ScreenFiles()), disk(ScreensDisk(loose)), image(kScreenImageSize) {
-        ready = CreateIndexedBitmap(&bitmap, kPictureWidth, kPictureHeight, kPictureBitsPerPixel);
-    }
-    ~Drawing() { ReleaseIndexedBitmap(&bitmap); }
+    Drawing() : loose(ScreenFiles()), disk(ScreensDisk(loose)) {}
+    ~Drawing() { ReleasePictureStateOf(&state); }
 
     std::vector<LooseFiles> loose;
     Bytes disk;
-    std::vector<uint8_t> image;
-    IndexedBitmap bitmap;
-    int ready;
+    PictureState state{};
 };
+
+// Whether the last open drew a picture.
+bool Drawn(const PictureState& state) {
+    benchmark::DoNotOptimize(state.bitmap->bits);
+    benchmark::ClobberMemory();
+    return state.screenImage != nullptr && state.bitmap != nullptr;
+}
 
 void BM_ListDisk(benchmark::State& state) {
     Bytes disk = ScreensDisk(ScreenFiles());
@@ -96,43 +89,52 @@ void BM_ListDisk(benchmark::State& state) {
 }
 BENCHMARK(BM_ListDisk);
 
+// As the render command does: the image read into its catalogue once, then
+// each screen file's input made ready (its bytes and its palette file's
+// extracted) and opened through the viewer's open.
 void BM_DrawEveryScreenOnDisk(benchmark::State& state) {
     Drawing d;
-    if (!d.ready) {
-        state.SkipWithError("no memory for the bitmap");
-        return;
-    }
     int drawn = 0;
+    // The image's bytes already in memory, as the loose files' are.
+    auto disk = std::make_shared<DiskInput>();
+    disk->bytes = d.disk;
+    InputSource held;
     for (auto _ : state) {
-        DiskImage image;
         std::string error;
-        if (!ReadDiskImage(d.disk, &image, &error)) {
+        if (!ReadDiskImage(disk->bytes, &disk->image, &error)) {
             state.SkipWithError(error.c_str());
             break;
         }
-        Bytes screen;
         drawn = 0;
-        for (const DiskFile& file : image.files) {
-            if (!IsDiskScreenFile(file) || !ExtractDiskFile(d.disk, file, &screen, &error))
-                continue;
-            Draw(screen, DiskPaletteBytes(image, d.disk, file), d.image.data(), &d.bitmap);
-            ++drawn;
+        for (size_t i = 0; i < disk->image.files.size(); ++i) {
+            if (!IsDiskScreenFile(disk->image.files[i])) continue;
+            RenderInput input{"game.dsk/" + DiskFileName(disk->image.files[i]), "", disk, int(i),
+                              ""};
+
+            if (!PrepareSource(input, &held, &error)) continue;
+            OpenPictureFrom(&d.state, held.source);
+            drawn += Drawn(d.state);
         }
     }
     if (drawn != kScreens) state.SkipWithError("not every screen was drawn");
 }
 BENCHMARK(BM_DrawEveryScreenOnDisk);
 
+// The same screen files and palette files already in memory, opened through
+// the same open.
 void BM_DrawEveryLooseScreen(benchmark::State& state) {
     Drawing d;
-    if (!d.ready) {
-        state.SkipWithError("no memory for the bitmap");
-        return;
-    }
+    int drawn = 0;
     for (auto _ : state) {
-        for (const LooseFiles& files : d.loose)
-            Draw(files.screen, files.palette, d.image.data(), &d.bitmap);
+        drawn = 0;
+        for (const LooseFiles& files : d.loose) {
+            OpenPictureFrom(
+                &d.state, PictureSource{nullptr, files.screen.data(), int64_t(files.screen.size()),
+                                        files.palette.data(), int64_t(files.palette.size())});
+            drawn += Drawn(d.state);
+        }
     }
+    if (drawn != kScreens) state.SkipWithError("not every screen was drawn");
 }
 BENCHMARK(BM_DrawEveryLooseScreen);
 
