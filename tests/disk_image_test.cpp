@@ -22,31 +22,6 @@
 
 namespace {
 
-constexpr uint8_t kFiller = 0xE5;
-
-// A file's bytes as the file system stores them: whole records of 128 bytes,
-// the last padded with the filler the writer formats with.
-Bytes Stored(const Bytes& bytes) {
-    Bytes stored = bytes;
-    stored.resize((bytes.size() + 127) / 128 * 128, kFiller);
-    return stored;
-}
-
-struct Variant {
-    const char* name;
-    TestFormat format;
-    bool extended;
-    int sides;
-};
-const Variant kVariants[] = {
-    {"DataStandard", TestFormat::kData, false, 1},
-    {"DataExtended", TestFormat::kData, true, 1},
-    {"SystemStandard", TestFormat::kSystem, false, 1},
-    {"SystemExtended", TestFormat::kSystem, true, 1},
-    {"DataStandardDoubleSided", TestFormat::kData, false, 2},
-    {"SystemExtendedDoubleSided", TestFormat::kSystem, true, 2},
-};
-
 // An image's bytes with what the reader makes of them.
 struct Disk : DiskImage {
     Bytes bytes;
@@ -87,7 +62,7 @@ struct Fixture {
 
 TEST(DiskImage, ReadsTheCatalogueAndFilesOfEveryFormat) {
     const std::vector<TestFile> files = SampleDiskFiles();
-    for (const Variant& v : kVariants) {
+    for (const DiskVariant& v : kDiskVariants) {
         SCOPED_TRACE(v.name);
         Disk image = Read(SampleDiskImage(v.format, v.extended, v.sides));
         EXPECT_EQ(image.format,
@@ -103,12 +78,12 @@ TEST(DiskImage, ReadsTheCatalogueAndFilesOfEveryFormat) {
             const DiskFile& file = image.files[i];
             EXPECT_EQ(file.user, expected[i]->user);
             EXPECT_EQ(file.name, expected[i]->name);
-            EXPECT_EQ(file.size, Stored(expected[i]->bytes).size()) << file.name;
+            EXPECT_EQ(file.size, StoredBytes(expected[i]->bytes).size()) << file.name;
             EXPECT_EQ(file.error, "") << file.name;
             Bytes bytes;
             std::string error;
             ASSERT_TRUE(ExtractDiskFile(image.bytes, file, &bytes, &error)) << error;
-            EXPECT_EQ(bytes, Stored(expected[i]->bytes)) << file.name;
+            EXPECT_EQ(bytes, StoredBytes(expected[i]->bytes)) << file.name;
         }
     }
 }
@@ -202,7 +177,7 @@ TEST(DiskImage, SectorSizesComeFromTheImage) {
             if (file.deleted) continue;
             Bytes bytes;
             EXPECT_EQ(Extract(image, file.user, file.name, &bytes), "") << file.name;
-            EXPECT_EQ(bytes, Stored(file.bytes)) << file.name;
+            EXPECT_EQ(bytes, StoredBytes(file.bytes)) << file.name;
         }
     }
 }
@@ -292,7 +267,7 @@ TEST(DiskImage, DoubleSidedImageKeepsItsFilesOnTheFirstSide) {
     EXPECT_EQ(image.tracks.size(), 80u);
     Bytes bytes;
     EXPECT_EQ(Extract(image, 0, "PICTURE.SCR", &bytes), "");
-    EXPECT_EQ(bytes, Stored(SampleDiskFiles()[SampleIndex("PICTURE.SCR")].bytes));
+    EXPECT_EQ(bytes, StoredBytes(SampleDiskFiles()[SampleIndex("PICTURE.SCR")].bytes));
 }
 
 // A malformed image: what the reader says of the image, or of one of its
@@ -750,15 +725,15 @@ TEST(DiskScreenFile, PaletteOfTheSameUserOnly) {
                                 image.files[size_t(FindDiskFile(image, user, name))]);
     };
     EXPECT_EQ(palette(0, "PICTURE.SCR"),
-              Stored(Concat(DiskHeader("PICTURE PAL"), FixturePalette(0))));
+              StoredBytes(Concat(DiskHeader("PICTURE PAL"), FixturePalette(0))));
     // User 3's RAW.PAL is not user 0's.
     EXPECT_TRUE(palette(0, "RAW.SCR").empty());
-    EXPECT_EQ(palette(3, "RAW.PAL"), Stored(FixturePalette(2)));
+    EXPECT_EQ(palette(3, "RAW.PAL"), StoredBytes(FixturePalette(2)));
     EXPECT_TRUE(palette(0, "PACKED.SCR").empty());
     // A screen of user 5 finds its palette in lower case.
     WriteDirectoryEntry(&f.layout, f.format, 41, DirectoryEntry(5, "RAW.SCR", 0, 1, {151}));
     image = Read(WriteDiskImage(f.layout));
-    EXPECT_EQ(palette(5, "RAW.SCR"), Stored(FixturePalette(1)));
+    EXPECT_EQ(palette(5, "RAW.SCR"), StoredBytes(FixturePalette(1)));
 }
 
 // The picture the viewer has drawn: its mode, pens and colours.
@@ -819,7 +794,7 @@ TEST(DiskScreenFile, DrawnAsTheSameBytesInLooseFiles) {
         if (name.ends_with(".PAL")) name = name.substr(0, name.size() - 3) + "pal";
         dir.Write(name, file.bytes);
     }
-    for (const Variant& v : kVariants) {
+    for (const DiskVariant& v : kDiskVariants) {
         SCOPED_TRACE(v.name);
         Disk image = Read(SampleDiskImage(v.format, v.extended, v.sides));
         std::vector<std::string> screens;

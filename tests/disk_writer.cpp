@@ -108,6 +108,12 @@ Bytes WriteDiskImage(const DiskLayout& layout, std::vector<size_t>* trackOffsets
     return image;
 }
 
+Bytes StoredBytes(const Bytes& bytes) {
+    Bytes stored = bytes;
+    stored.resize((bytes.size() + kRecordSize - 1) / kRecordSize * kRecordSize, kFiller);
+    return stored;
+}
+
 DiskLayout FormattedDisk(TestFormat format, bool extended, int sides, int trackCount) {
     static const int kInterleave[kSectorsPerTrack] = {0, 5, 1, 6, 2, 7, 3, 8, 4};
     DiskLayout layout{extended, trackCount, sides, {}};

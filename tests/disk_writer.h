@@ -41,6 +41,27 @@ Bytes WriteDiskImage(const DiskLayout& layout, std::vector<size_t>* trackOffsets
 
 enum class TestFormat { kData, kSystem };
 
+// The kinds of image the tests write every file system on: each format, each
+// image format, one side and two.
+struct DiskVariant {
+    const char* name;
+    TestFormat format;
+    bool extended;
+    int sides;
+};
+inline const DiskVariant kDiskVariants[] = {
+    {"DataStandard", TestFormat::kData, false, 1},
+    {"DataExtended", TestFormat::kData, true, 1},
+    {"SystemStandard", TestFormat::kSystem, false, 1},
+    {"SystemExtended", TestFormat::kSystem, true, 1},
+    {"DataStandardDoubleSided", TestFormat::kData, false, 2},
+    {"SystemExtendedDoubleSided", TestFormat::kSystem, true, 2},
+};
+
+// A file's bytes as the file system stores them: whole records of 128 bytes,
+// the last padded with the filler the writer formats with.
+Bytes StoredBytes(const Bytes& bytes);
+
 // An empty disk: `trackCount` tracks of nine 512-byte sectors with the
 // format's IDs, listed interleaved (first, sixth, second, seventh...), every
 // byte &E5, a free directory.

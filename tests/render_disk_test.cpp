@@ -20,16 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint8_t kFiller = 0xE5;
-
-// A file's bytes as the file system stores them: whole records of 128 bytes,
-// the last padded with the filler the writer formats with.
-Bytes Stored(const Bytes& bytes) {
-    Bytes stored = bytes;
-    stored.resize((bytes.size() + 127) / 128 * 128, kFiller);
-    return stored;
-}
-
 // The sample disk's files, and a screen of user 3, who has a palette file of
 // its own under the same name as a screen of user 0 that has none.
 std::vector<TestFile> DiskFiles() {
@@ -59,7 +49,7 @@ std::map<std::string, std::string> WriteLoose(const TempDir& dir, const std::str
         if (name.size() > 4 && name.substr(name.size() - 4) == ".PAL")
             name = name.substr(0, name.size() - 4) + ".pal";
         std::string key = (file.user == 0 ? "" : std::to_string(file.user) + "/") + file.name;
-        paths[key] = dir.Write(place + "/" + name, Stored(file.bytes));
+        paths[key] = dir.Write(place + "/" + name, StoredBytes(file.bytes));
     }
     return paths;
 }
@@ -68,21 +58,6 @@ std::string Contents(const std::string& path) {
     Bytes bytes = ReadFileBytes(path);
     return std::string(bytes.begin(), bytes.end());
 }
-
-struct Variant {
-    const char* name;
-    TestFormat format;
-    bool extended;
-    int sides;
-};
-const Variant kVariants[] = {
-    {"DataStandard", TestFormat::kData, false, 1},
-    {"DataExtended", TestFormat::kData, true, 1},
-    {"SystemStandard", TestFormat::kSystem, false, 1},
-    {"SystemExtended", TestFormat::kSystem, true, 1},
-    {"DataExtendedDoubleSided", TestFormat::kData, true, 2},
-    {"SystemStandardDoubleSided", TestFormat::kSystem, false, 2},
-};
 
 // The screen files of DiskFiles() that an image gives, in the order of their
 // first directory entries, and where their pictures go: the deleted OLD.SCR
@@ -96,7 +71,7 @@ const std::vector<std::pair<std::string, std::string>> kScreens = {
 
 TEST(RenderDiskTest, EveryScreenIsThePictureOfTheSameBytesAsLooseFiles) {
     const std::vector<TestFile> files = DiskFiles();
-    for (const Variant& v : kVariants) {
+    for (const DiskVariant& v : kDiskVariants) {
         SCOPED_TRACE(v.name);
         TempDir dir;
         std::string image = dir.Write("game.dsk", ImageOf(v.format, v.extended, v.sides, files));
