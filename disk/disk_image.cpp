@@ -460,7 +460,7 @@ int ReadDiskImage(std::span<const uint8_t> bytes, DiskImage* image, std::string*
     return 1;
 }
 
-std::string DiskReadFailure(int error) {
+std::string FileReadFailure(int error) {
     if (error == ENOENT) return "no such file";
     if (error == kNotRegularFile) return "not a regular file";
     return std::string("cannot be read: ") + std::strerror(error);
@@ -481,7 +481,7 @@ int ReadDiskImageFile(const char* path, std::vector<uint8_t>* bytes, DiskImage* 
     int read = ReadFileStartBy(path, int32_t(kDiskInfoSize), DeclaredBytes, &file, &facts);
     found->file = facts;
     if (!read) {
-        *error = DiskReadFailure(facts.error);
+        *error = FileReadFailure(facts.error);
         return 0;
     }
     found->signature = IsDiskImageSignature(file.data, size_t(file.size));

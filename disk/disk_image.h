@@ -143,8 +143,10 @@ struct DiskFileFacts {
 int ReadDiskImageFile(const char* path, std::vector<uint8_t>* bytes, DiskImage* image,
                       std::string* error, DiskFileFacts* facts = nullptr);
 
-// Why the file of an image could not be opened or read, from the read's error.
-std::string DiskReadFailure(int error);
+// Why a file could not be opened or read, in words for a message line, from
+// the error of the read's facts (the system's error number or
+// kNotRegularFile): "no such file", "not a regular file", "cannot be read: ...".
+std::string FileReadFailure(int error);
 
 // Puts the bytes of `file` of the image in `image` into `bytes`. Returns 1, or
 // 0 with the reason.

@@ -225,10 +225,11 @@ TEST(RenderToolTest, HelpAndWrongCommandLines) {
     std::string screen = dir.Write("PIC.SCR", MarkedScreen());
     std::string output = dir.File("out.png");
     const std::vector<std::string> wrong[] = {
-        {"--mode", "3", screen, output}, {"--mode", "12", screen, output},
-        {screen, output, "--mode"},      {screen},
-        {screen, output, output},        {"--out-dir", dir.path().string()},
-        {"--colour", screen, output},
+        {"--mode", "3", screen, output},   {"--mode", "12", screen, output},
+        {screen, output, "--mode"},        {screen},
+        {screen, output, output},          {"--out-dir", dir.path().string()},
+        {"--colour", screen, output},      {"--list"},
+        {"--list", "--recursive", screen},
     };
     for (const std::vector<std::string>& arguments : wrong) {
         SCOPED_TRACE(arguments[0] + " ... (" + std::to_string(arguments.size()) + " arguments)");

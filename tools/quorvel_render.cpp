@@ -354,11 +354,7 @@ int ParseArguments(int argc, char** argv, Options* options) {
 }
 
 // Why a file could not be read, from what the read found.
-std::string ReadFailure(const FileFacts& facts) {
-    if (facts.error == ENOENT) return "no such file";
-    if (facts.error == kNotRegularFile) return "not a regular file";
-    return std::string("cannot be read: ") + std::strerror(facts.error);
-}
+std::string ReadFailure(const FileFacts& facts) { return FileReadFailure(facts.error); }
 
 // Why the palette file of `input` was not used, or "" when there is none or
 // it was read. A dangling link beside a loose file reads as a missing file, but

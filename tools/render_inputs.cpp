@@ -152,7 +152,7 @@ void SearchFolder(const fs::path& folder, const std::string& shown, const std::s
             int reason = read.facts.file.error;
             if (reason == ENOENT || reason == kNotRegularFile) continue;
             if (reason != 0) {
-                fail(entryShown, DiskReadFailure(reason));
+                fail(entryShown, FileReadFailure(reason));
             } else if (!read.facts.signature) {
                 continue;
             } else if (read.disk == nullptr) {
