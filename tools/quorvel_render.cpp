@@ -3,8 +3,10 @@
 // beside it, or the built-in palette, choosing the mode), then optionally the
 // View > Mode command; the 640 x 200 bitmap is written as an indexed PNG with
 // its 16 colours, stretched to a size as the window stretches it, or made into
-// a thumbnail. Many files are rendered on all cores; --info describes files
-// instead.
+// a thumbnail. Screen files are loose, or files of disk images, whose bytes
+// and palette file's bytes the viewer's open takes from memory. Many files are
+// rendered on all cores; --info describes files instead, and --list the files
+// of disk images.
 #include <atomic>
 #include <cerrno>
 #include <chrono>
