@@ -98,7 +98,6 @@ void BM_DrawEveryScreenOnDisk(benchmark::State& state) {
     // The image's bytes already in memory, as the loose files' are.
     auto disk = std::make_shared<DiskInput>();
     disk->bytes = d.disk;
-    InputSource held;
     for (auto _ : state) {
         std::string error;
         if (!ReadDiskImage(disk->bytes, &disk->image, &error)) {
@@ -110,6 +109,7 @@ void BM_DrawEveryScreenOnDisk(benchmark::State& state) {
             if (!IsDiskScreenFile(disk->image.files[i])) continue;
             RenderInput input{"game.dsk/" + DiskFileName(disk->image.files[i]), "", disk, int(i),
                               ""};
+            InputSource held;
 
             if (!PrepareSource(input, &held, &error)) continue;
             OpenPictureFrom(&d.state, held.source);

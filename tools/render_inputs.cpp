@@ -16,13 +16,6 @@ namespace {
 constexpr const char* kScreenExtension = ".scr";
 constexpr const char* kDiskImageExtension = ".dsk";
 
-// Room kept after the bytes of a file of a disk image. The viewer's open copies
-// them into a buffer of its own, which the heap tends to place right after
-// them; a copy whose destination lies a little beyond its source's offset in a
-// 4 KB page runs at a fraction of its speed on some processors (each load
-// waits for a store to the same offset), and half a page of room moves it clear.
-constexpr size_t kRoomAfterFile = 2048;
-
 // Whether `name` ends in `extension` (lower case) in any case, after at least
 // one other character.
 bool HasExtension(const std::string& name, const char* extension) {
@@ -182,7 +175,6 @@ int PrepareSource(const RenderInput& input, InputSource* held, std::string* erro
     }
     const DiskInput& disk = *input.disk;
     const DiskFile& file = disk.image.files[size_t(input.file)];
-    held->screen.reserve(file.size + kRoomAfterFile);
     if (!ExtractDiskFile(disk.bytes, file, &held->screen, error)) return 0;
     held->source =
         PictureSource{nullptr, held->screen.data(), int64_t(held->screen.size()), nullptr, 0};
