@@ -134,6 +134,16 @@ TEST(RenderDiskTest, OneFileNamedOnTheImage) {
     EXPECT_EQ(written.count("PLAN1.png"), 1u);
     EXPECT_EQ(written.count("3/RAW.png"), 1u);
     EXPECT_EQ(written.size(), 2u);
+
+    // A loose file of the same output is the second one's error, as between
+    // loose files.
+    fs::create_directory(dir.path() / "clash");
+    run =
+        RunTool({"--out-dir", dir.File("clash"), image + "/PICTURE.SCR", loose.at("PICTURE.SCR")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quorvel-render: " + loose.at("PICTURE.SCR") + ": same output name as " +
+                           image + "/PICTURE.SCR (" + dir.File("clash") + "/PICTURE.png)\n");
+    EXPECT_EQ(Snapshot(dir.path() / "clash").size(), 1u);
 }
 
 TEST(RenderDiskTest, WhatCannotBeReadIsNamedAndTheRestIsWritten) {
