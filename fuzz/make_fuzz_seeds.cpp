@@ -1,8 +1,8 @@
 // Writes the seed inputs of the fuzz targets, one folder per target, into the
 // folder named on the command line: screen files raw and compressed, with and
 // without a disk header (for the decoder, each followed by a capacity),
-// palette files (each followed by a mode byte), and binary resource files and
-// menu templates.
+// palette files (each followed by a mode byte), binary resource files and
+// menu templates, and disk images of both formats and both file systems.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "picture/palette_file.h"
 #include "platform/core/backend.h"
+#include "tests/disk_writer.h"
 #include "tests/resource_files.h"
 #include "tests/screen_samples.h"
 #include "tests/test_files.h"
@@ -112,6 +113,37 @@ Seeds FileNameSeeds() {
     };
 }
 
+// Small images of three tracks, which the fuzzer changes quickly, and whole
+// sample disks.
+Seeds DiskImageSeeds() {
+    std::vector<TestFile> files = {
+        {0, "A.SCR", Concat(DiskHeader("A       SCR"), Bytes(2000, 0x41))},
+        {0, "A.PAL", Bytes(207, 0x54)},
+        {2, "B.BIN", Bytes(5000, 0x42)},
+        {0, "GONE.SCR", Bytes(300, 0x43), true},
+    };
+    auto small = [&](TestFormat format, bool extended, int sides) {
+        DiskLayout layout =
+            FormattedDisk(format, extended, sides, format == TestFormat::kData ? 3 : 5);
+        WriteFiles(&layout, format, files);
+        return WriteDiskImage(layout);
+    };
+    DiskLayout missing = FormattedDisk(TestFormat::kData, true, 1, 3);
+    WriteFiles(&missing, TestFormat::kData, files);
+    missing.tracks[1].sectors.pop_back();
+    missing.tracks[2].present = false;
+    return {
+        {"data-standard", small(TestFormat::kData, false, 1)},
+        {"data-extended", small(TestFormat::kData, true, 1)},
+        {"system-standard", small(TestFormat::kSystem, false, 1)},
+        {"system-extended-two-sides", small(TestFormat::kSystem, true, 2)},
+        {"data-standard-two-sides", small(TestFormat::kData, false, 2)},
+        {"missing-sector-and-track", WriteDiskImage(missing)},
+        {"sample-data-extended", SampleDiskImage(TestFormat::kData, true, 1)},
+        {"sample-system-standard", SampleDiskImage(TestFormat::kSystem, false, 1)},
+    };
+}
+
 bool WriteSeeds(const fs::path& folder, const Seeds& seeds) {
     std::error_code error;
     fs::create_directories(folder, error);
@@ -133,7 +165,8 @@ int main(int argc, char** argv) {
         !WriteSeeds(seeds / "fuzz_palette_render", PaletteSeeds()) ||
         !WriteSeeds(seeds / "fuzz_menu_resource", MenuSeeds()) ||
         !WriteSeeds(seeds / "fuzz_info_json", FileNameSeeds()) ||
-        !WriteSeeds(seeds / "fuzz_screen_decoder", DecoderSeeds())) {
+        !WriteSeeds(seeds / "fuzz_screen_decoder", DecoderSeeds()) ||
+        !WriteSeeds(seeds / "fuzz_disk_image", DiskImageSeeds())) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", argv[1]);
         return 1;
     }

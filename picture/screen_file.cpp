@@ -28,28 +28,52 @@ constexpr uint8_t kRunMarker = 0x01;
 
 uint16_t ReadU16le(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
 
-// Reads the first `count` bytes of the open `stream` into `file` in one call;
-// the caller closes it. A file that ends sooner than its size said (it shrank
-// meanwhile) is a failed read.
-int ReadStart(std::FILE* stream, int64_t count, FileBytes* file, FileFacts* facts) {
+// Reads the next `count` bytes of the open `stream` into `file` in one call,
+// after the `file->size` bytes it holds already; the caller closes it. A file
+// that ends sooner than its size said (it shrank meanwhile) is a failed read,
+// which frees `file`.
+int ReadMore(std::FILE* stream, int64_t count, FileBytes* file, FileFacts* facts) {
     if (count <= 0) return 1;
-    if (count > INT32_MAX) return facts->error = EFBIG, 0;
-    uint8_t* data = static_cast<uint8_t*>(std::malloc(size_t(count)));
-    if (data == nullptr) return facts->error = ENOMEM, 0;
-    if (std::fread(data, 1, size_t(count), stream) != size_t(count)) {
+    int64_t total = int64_t(file->size) + count;
+    uint8_t* data = total > INT32_MAX
+                        ? nullptr
+                        : static_cast<uint8_t*>(std::realloc(file->data, size_t(total)));
+    if (data == nullptr) {
+        facts->error = total > INT32_MAX ? EFBIG : ENOMEM;
+    } else if (std::fread(data + file->size, 1, size_t(count), stream) != size_t(count)) {
         facts->error = EIO;
-        std::free(data);
-        return 0;
+    } else {
+        file->data = data;
+        file->size = int32_t(total);
+        return 1;
     }
-    file->data = data;
-    file->size = int32_t(count);
-    return 1;
+    std::free(data != nullptr ? data : file->data);
+    *file = FileBytes{nullptr, 0};
+    return 0;
+}
+
+// How far a read goes: `limit` bytes, or, with `limitOf`, as far as the first
+// `headSize` bytes say.
+struct ReadLimit {
+    int64_t limit;
+    int32_t headSize;
+    ReadLimitOf limitOf;
+};
+
+// Reads the start of the open `stream`, a regular file of `size` bytes, as far
+// as `limit` says, into `file`; the caller closes it.
+int ReadStart(std::FILE* stream, int64_t size, const ReadLimit& limit, FileBytes* file,
+              FileFacts* facts) {
+    if (limit.limitOf == nullptr) return ReadMore(stream, std::min(limit.limit, size), file, facts);
+    if (!ReadMore(stream, std::min<int64_t>(limit.headSize, size), file, facts)) return 0;
+    int64_t wanted = std::min(limit.limitOf(file->data, file->size), size);
+    return ReadMore(stream, wanted - file->size, file, facts);
 }
 
 #ifdef _WIN32
 // Windows: the C library's open. A named pipe cannot stand in for a file path
 // there, so opening a path never waits.
-int ReadOpenFile(const char* path, int64_t limit, FileBytes* file, FileFacts* facts) {
+int ReadOpenFile(const char* path, const ReadLimit& limit, FileBytes* file, FileFacts* facts) {
     std::FILE* stream = std::fopen(path, "rb");
     if (stream == nullptr) return facts->error = errno, 0;
     struct _stat64 status;
@@ -60,7 +84,7 @@ int ReadOpenFile(const char* path, int64_t limit, FileBytes* file, FileFacts* fa
         facts->error = kNotRegularFile;
     } else {
         facts->size = status.st_size;
-        ok = ReadStart(stream, std::min<int64_t>(limit, status.st_size), file, facts);
+        ok = ReadStart(stream, status.st_size, limit, file, facts);
     }
     std::fclose(stream);
     return ok;
@@ -69,7 +93,7 @@ int ReadOpenFile(const char* path, int64_t limit, FileBytes* file, FileFacts* fa
 // Opened once, without waiting for a writer, and checked through the
 // descriptor: a path swapped for a named pipe after a check by name would
 // otherwise block the open.
-int ReadOpenFile(const char* path, int64_t limit, FileBytes* file, FileFacts* facts) {
+int ReadOpenFile(const char* path, const ReadLimit& limit, FileBytes* file, FileFacts* facts) {
     int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) return facts->error = errno, 0;
     struct stat status;
@@ -84,7 +108,7 @@ int ReadOpenFile(const char* path, int64_t limit, FileBytes* file, FileFacts* fa
         if (stream == nullptr) {
             facts->error = errno;
         } else {
-            ok = ReadStart(stream, std::min<int64_t>(limit, status.st_size), file, facts);
+            ok = ReadStart(stream, status.st_size, limit, file, facts);
             std::fclose(stream);  // closes the descriptor
             return ok;
         }
@@ -307,7 +331,17 @@ int ReadFileStart(const char* path, int64_t limit, FileBytes* file, FileFacts* f
     if (facts == nullptr) facts = &ignored;
     *facts = FileFacts{0, 0};
     // Folders, devices and named pipes are not pictures.
-    return ReadOpenFile(path, limit, file, facts);
+    return ReadOpenFile(path, ReadLimit{limit, 0, nullptr}, file, facts);
+}
+
+int ReadFileStartBy(const char* path, int32_t headSize, ReadLimitOf limitOf, FileBytes* file,
+                    FileFacts* facts) {
+    file->data = nullptr;
+    file->size = 0;
+    FileFacts ignored;
+    if (facts == nullptr) facts = &ignored;
+    *facts = FileFacts{0, 0};
+    return ReadOpenFile(path, ReadLimit{0, headSize, limitOf}, file, facts);
 }
 
 int ReadWholeFile(const char* path, FileBytes* file) {

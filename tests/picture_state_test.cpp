@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -166,6 +167,46 @@ TEST_F(PictureStateTest, AnEmptyScreenFileIsBlankInTheBuiltInPaletteWithoutLooki
     EXPECT_EQ(State().mode, 1);
     EXPECT_EQ(AllPixels(), std::vector<uint8_t>(kPictureWidth * kPictureHeight, 0));
     EXPECT_EQ(Slot(0), (Rgb{0xFF, 0xFF, 0xFF}));  // pen 0 is white
+}
+
+// Files already in memory follow the rules of the files the open reads: the
+// palette file's record behind a disk header or none, the built-in palette
+// without one, and none looked at for an empty screen file.
+TEST_F(PictureStateTest, FilesInMemoryOpenAsFilesRead) {
+    struct Case {
+        const char* name;
+        Bytes screen;
+        Bytes palette;
+        bool builtIn;
+        int mode;
+    };
+    const Case cases[] = {
+        {"NoPaletteFile", MarkedScreen(), {}, true, 1},
+        {"PaletteFile", MarkedScreen(), FixturePalette(0), false, 0},
+        {"PaletteBehindDiskHeader", MarkedScreen(),
+         Concat(DiskHeader("PIC     PAL"), FixturePalette(2)), false, 2},
+        {"PaletteFileOnlyADiskHeader", MarkedScreen(), DiskHeader("PIC     PAL"), true, 1},
+        {"EmptyScreenFile", {}, FixturePalette(0), true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPictureFrom(&gPictureState,
+                        PictureSource{nullptr, c.screen.data(), int64_t(c.screen.size()),
+                                      c.palette.empty() ? nullptr : c.palette.data(),
+                                      int64_t(c.palette.size())});
+        ASSERT_NE(State().bitmap, nullptr);
+        EXPECT_EQ(State().screenFileSize, int32_t(c.screen.size()));
+        // The palette file's bytes that matter are kept, and none of an empty
+        // screen file's, which is not looked at.
+        int32_t kept = std::min(int32_t(c.palette.size()), kPaletteFileReadLimit);
+        EXPECT_EQ(State().paletteFileSize, c.screen.empty() ? 0 : kept);
+        EXPECT_EQ(IsBuiltInPalette(State().currentPalette), c.builtIn);
+        EXPECT_EQ(State().mode, c.mode);
+        EXPECT_EQ(Slots(), c.builtIn ? kBuiltIn : kFixture);
+        std::vector<int> firstPens =
+            c.screen.empty() ? std::vector<int>(8, 0) : kMarkedFirstPens[c.mode];
+        EXPECT_EQ(Pens(0, 0, 8), firstPens);
+    }
 }
 
 // Shown, then Stale after failed opens, then Shown again with the next file.

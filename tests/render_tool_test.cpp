@@ -23,6 +23,7 @@
 #include "tests/picture_fixtures.h"
 #include "tests/screen_samples.h"
 #include "tests/test_files.h"
+#include "tests/tool_run.h"
 #include "qpv_version.h"
 #include "tools/png_file.h"
 
@@ -34,61 +35,6 @@ namespace {
 
 constexpr uint32_t kWidth = 640;
 constexpr uint32_t kHeight = 200;
-
-struct ToolRun {
-    int status;  // the exit status, or -1 when the program did not exit
-    std::string out;
-    std::string err;
-};
-
-// Runs the render command with `arguments` and waits for it. Its standard
-// output goes to `stdoutPath` when one is given, and is then not kept.
-ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& stdoutPath = "") {
-    TempDir capture;
-    std::string outPath = stdoutPath.empty() ? capture.File("stdout") : stdoutPath;
-    std::string errPath = capture.File("stderr");
-    std::vector<char*> argv{const_cast<char*>(QPV_RENDER_TOOL)};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, QPV_RENDER_TOOL, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return ToolRun{-1, "", "cannot start " QPV_RENDER_TOOL};
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Bytes out = stdoutPath.empty() ? ReadFileBytes(outPath) : Bytes{};
-    Bytes err = ReadFileBytes(errPath);
-    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                   std::string(out.begin(), out.end()), std::string(err.begin(), err.end())};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
-
-// Every file under `root` with its contents (large files by size only).
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file()) continue;
-        std::string name = fs::relative(entry.path(), root).string();
-        if (entry.file_size() > (1u << 20)) {
-            files[name] = std::to_string(entry.file_size()) + " bytes";
-        } else {
-            Bytes bytes = ReadFileBytes(entry.path().string());
-            files[name] = std::string(bytes.begin(), bytes.end());
-        }
-    }
-    return files;
-}
 
 // A picture of pens, top row first.
 typedef std::vector<uint8_t> Pens;
@@ -279,10 +225,11 @@ TEST(RenderToolTest, HelpAndWrongCommandLines) {
     std::string screen = dir.Write("PIC.SCR", MarkedScreen());
     std::string output = dir.File("out.png");
     const std::vector<std::string> wrong[] = {
-        {"--mode", "3", screen, output}, {"--mode", "12", screen, output},
-        {screen, output, "--mode"},      {screen},
-        {screen, output, output},        {"--out-dir", dir.path().string()},
-        {"--colour", screen, output},
+        {"--mode", "3", screen, output},   {"--mode", "12", screen, output},
+        {screen, output, "--mode"},        {screen},
+        {screen, output, output},          {"--out-dir", dir.path().string()},
+        {"--colour", screen, output},      {"--list"},
+        {"--list", "--recursive", screen},
     };
     for (const std::vector<std::string>& arguments : wrong) {
         SCOPED_TRACE(arguments[0] + " ... (" + std::to_string(arguments.size()) + " arguments)");

@@ -40,11 +40,21 @@ Bytes ReadFileBytes(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-Bytes DiskHeader(const std::string& name) {
+Bytes DiskHeaderFor(const std::string& name, uint8_t type, uint16_t load, uint32_t length,
+                    uint16_t exec) {
     Bytes header(128, 0);
     // User number 0, then the file name padded with spaces to 8 + 3 characters.
     for (size_t i = 0; i < 11; ++i) header[1 + i] = i < name.size() ? uint8_t(name[i]) : ' ';
-    header[18] = 2;  // file type: binary
+    header[18] = type;
+    header[21] = uint8_t(load);
+    header[22] = uint8_t(load >> 8);
+    header[24] = uint8_t(length);
+    header[25] = uint8_t(length >> 8);
+    header[26] = uint8_t(exec);
+    header[27] = uint8_t(exec >> 8);
+    header[64] = uint8_t(length);
+    header[65] = uint8_t(length >> 8);
+    header[66] = uint8_t(length >> 16);
     return WithChecksum(header);
 }
 
@@ -55,6 +65,8 @@ Bytes WithChecksum(Bytes bytes) {
     bytes[68] = uint8_t(sum >> 8);
     return bytes;
 }
+
+Bytes DiskHeader(const std::string& name) { return DiskHeaderFor(name, 2, 0, 0, 0); }
 
 Bytes Concat(const Bytes& header, const Bytes& body) {
     Bytes all = header;

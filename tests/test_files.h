@@ -43,7 +43,13 @@ Bytes ReadFileBytes(const std::string& path);
 // low byte first: the disk header's checksum.
 Bytes WithChecksum(Bytes bytes);
 
-// A 128-byte disk header whose checksum holds, for a file named `name`.
+// A 128-byte disk header whose checksum holds, for a file named `name` (8 + 3
+// characters), of file type `type` (byte 18), loaded at `load` (bytes 21-22),
+// `length` bytes long (bytes 24-25 and 64-66) and run from `exec` (26-27).
+Bytes DiskHeaderFor(const std::string& name, uint8_t type, uint16_t load, uint32_t length,
+                    uint16_t exec);
+
+// The same for a binary file named `name`, its other fields zero.
 Bytes DiskHeader(const std::string& name = "PICTURE SCR");
 
 // `header` followed by `body`.

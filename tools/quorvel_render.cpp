@@ -3,8 +3,10 @@
 // beside it, or the built-in palette, choosing the mode), then optionally the
 // View > Mode command; the 640 x 200 bitmap is written as an indexed PNG with
 // its 16 colours, stretched to a size as the window stretches it, or made into
-// a thumbnail. Many files are rendered on all cores; --info describes files
-// instead.
+// a thumbnail. Screen files are loose, or files of disk images, whose bytes
+// and palette file's bytes the viewer's open takes from memory. Many files are
+// rendered on all cores; --info describes files instead, and --list the files
+// of disk images.
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -24,6 +26,7 @@
 #include "picture/palette_file.h"
 #include "picture/screen_file.h"
 #include "render/indexed_bitmap.h"
+#include "tools/disk_listing.h"
 #include "tools/info_json.h"
 #include "tools/output_file.h"
 #include "tools/picture_scale.h"
@@ -60,15 +63,23 @@ constexpr size_t kFewFiles = 5;
 constexpr const char* kUsage =
     "Usage: quorvel-render [--mode 0|1|2] SCREEN_FILE OUTPUT.png\n"
     "       quorvel-render [--mode 0|1|2] --out-dir DIR SCREEN_FILE...\n"
-    "       quorvel-render [--mode 0|1|2] [--size WxH | --thumbnail N] SCREEN_FILE OUTPUT.png\n"
+    "       quorvel-render [--mode 0|1|2] [--size WxH | --thumbnail N] INPUT OUTPUT.png\n"
     "       quorvel-render [--mode 0|1|2] [--size WxH | --thumbnail N] [--recursive]\n"
     "                      [--jobs N] --out-dir DIR INPUT...\n"
     "       quorvel-render --info [--recursive] INPUT...\n"
+    "       quorvel-render --list DISK_IMAGE...\n"
     "       quorvel-render --version | --help\n"
     "\n"
     "Writes each screen file as the viewer shows it, with the palette file beside\n"
     "it (same name, extension \"pal\") or the built-in palette: a 640 x 200 indexed\n"
     "PNG with 16 colours, whose pixels are marked as twice as tall as wide.\n"
+    "\n"
+    "An INPUT is a screen file; a CPC disk image (standard or extended, known by\n"
+    "its signature whatever its name), which stands for its screen files (extension\n"
+    "SCR) as a folder does, with the palette file NAME.PAL of the same user on\n"
+    "the same disk; or IMAGE/NAME.EXT (user 0) or IMAGE/U/NAME.EXT (user U), one\n"
+    "file of an image, of any extension. With one output, a disk image gives its\n"
+    "first screen file.\n"
     "\n"
     "  --mode N         then choose screen mode N as View > Mode does: it takes\n"
     "                   effect with the built-in palette only, a palette file\n"
@@ -80,15 +91,20 @@ constexpr const char* kUsage =
     "                   to 1024), in the 640:400 shape, each pixel the average of\n"
     "                   the area it covers (N = 128 gives 128 x 80)\n"
     "  --out-dir DIR    write DIR/NAME.png for every screen file, NAME being its\n"
-    "                   file name without the extension; it goes on past a file\n"
-    "                   that fails, and two files of the same output are an error\n"
+    "                   file name without the extension, and DIR/GAME/NAME.png\n"
+    "                   (DIR/GAME/U/NAME.png for user U) for the screen files of\n"
+    "                   the disk image GAME.dsk; it goes on past a file that fails,\n"
+    "                   and two files of the same output are an error\n"
     "  -r, --recursive  take folders among the inputs: every regular file inside\n"
     "                   whose name ends in .scr (any case) goes to DIR/ + its path\n"
-    "                   in the folder, with .png for its extension; links to\n"
-    "                   folders are not followed\n"
+    "                   in the folder, with .png for its extension, and every disk\n"
+    "                   image whose name ends in .dsk (any case) is taken as its\n"
+    "                   folder; links to folders are not followed\n"
     "  -j, --jobs N     render N files at a time (default: the number of cores)\n"
     "  --info           write one JSON object a line for each screen file (file,\n"
     "                   size, header, body, palette, mode), and no pictures\n"
+    "  --list           write one JSON object a line for each file on the disk\n"
+    "                   images (image, user, name, size, header, screen)\n"
     "  --version        show the version\n"
     "  --help           show this help\n"
     "\n"
@@ -110,6 +126,7 @@ struct Options {
     bool recursive;
     int jobs;
     bool info;
+    bool list;
     bool help;
     bool version;
     std::vector<const char*> paths;
@@ -248,6 +265,13 @@ int DefaultJobs() {
 // Checks the combination of options, once all are read.
 int CheckOptions(const Options& options, bool sized, bool jobsGiven) {
     if (options.help || options.version) return kExitOk;
+    if (options.list) {
+        if (options.info || options.mode >= 0 || sized || options.outDir != nullptr ||
+            options.recursive || jobsGiven)
+            return UsageError("--list writes no pictures: it takes disk images alone");
+        if (options.paths.empty()) return UsageError("no disk images given");
+        return kExitOk;
+    }
     if (options.info) {
         if (options.mode >= 0 || sized || options.outDir != nullptr || jobsGiven)
             return UsageError("--info writes no pictures: it takes only --recursive");
@@ -266,7 +290,8 @@ int CheckOptions(const Options& options, bool sized, bool jobsGiven) {
 // Reads the command line into `options`. Returns kExitOk, or kExitUsage after
 // saying what is wrong.
 int ParseArguments(int argc, char** argv, Options* options) {
-    *options = Options{-1, kNative, 0, 0, nullptr, false, DefaultJobs(), false, false, false, {}};
+    *options =
+        Options{-1, kNative, 0, 0, nullptr, false, DefaultJobs(), false, false, false, false, {}};
     bool optionsEnded = false;
     bool sized = false;
     bool jobsGiven = false;
@@ -287,6 +312,8 @@ int ParseArguments(int argc, char** argv, Options* options) {
             options->version = true;
         } else if (is(argument, "--info")) {
             options->info = true;
+        } else if (is(argument, "--list")) {
+            options->list = true;
         } else if (is(argument, "--recursive", "-r")) {
             options->recursive = true;
         } else if (is(argument, "--mode")) {
@@ -329,37 +356,23 @@ int ParseArguments(int argc, char** argv, Options* options) {
 }
 
 // Why a file could not be read, from what the read found.
-std::string ReadFailure(const FileFacts& facts) {
-    if (facts.error == ENOENT) return "no such file";
-    if (facts.error == kNotRegularFile) return "not a regular file";
-    return std::string("cannot be read: ") + std::strerror(facts.error);
-}
-
-// The palette file's name beside `screenPath`.
-std::string PalettePath(const std::string& screenPath) {
-    char* path = MakePalettePath(screenPath.c_str(), "pal");
-    std::string palette = path != nullptr ? path : "";
-    std::free(path);
-    return palette;
-}
+std::string ReadFailure(const FileFacts& facts) { return FileReadFailure(facts.error); }
 
 // Why the palette file of `input` was not used, or "" when there is none or
-// it was read. A dangling link reads as a missing file, but was meant to name
-// one.
-std::string PaletteFailure(const RenderInput& input, const FileFacts& facts) {
+// it was read. A dangling link beside a loose file reads as a missing file, but
+// was meant to name one.
+std::string PaletteFailure(const RenderInput& input, const InputSource& held,
+                           const FileFacts& facts) {
+    if (input.disk != nullptr) return held.paletteError;
     if (facts.error == 0) return "";
     if (facts.error == ENOENT) {
         struct stat status;
-        if (input.path.empty()) return "";
         if (lstat(PalettePath(input.path).c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
             return "";
         return "a symbolic link to no file";
     }
     return ReadFailure(facts);
 }
-
-// The name the palette file of `input` is shown by.
-std::string ShownPalette(const RenderInput& input) { return PalettePath(input.shown); }
 
 // Why the output folder cannot be used.
 std::string FolderFailure(int error) {
@@ -371,7 +384,13 @@ std::string FolderFailure(int error) {
 // Opens `input` into `state` as the viewer does and applies the mode command
 // if one was given. Says what failed and returns 0, or returns 1.
 int OpenInput(PictureState* state, const RenderInput& input, int mode) {
-    OpenPictureFrom(state, SourceOf(input));
+    InputSource held;
+    std::string error;
+    if (!PrepareSource(input, &held, &error)) {
+        Fail(input.shown, error);
+        return 0;
+    }
+    OpenPictureFrom(state, held.source);
     // A failed open keeps the previous picture's bitmap; only the screen image
     // tells whether this file was loaded.
     if (state->screenImage == nullptr) {
@@ -380,9 +399,9 @@ int OpenInput(PictureState* state, const RenderInput& input, int mode) {
     }
     // The picture is still written, in the built-in palette, as the viewer
     // shows it; but the colours are not the ones asked for.
-    std::string paletteFailure = PaletteFailure(input, state->paletteFacts);
+    std::string paletteFailure = PaletteFailure(input, held, state->paletteFacts);
     if (!paletteFailure.empty())
-        Warn(ShownPalette(input), paletteFailure + "; the built-in palette is used");
+        Warn(held.paletteShown, paletteFailure + "; the built-in palette is used");
     if (state->bitmap == nullptr) {
         Fail(input.shown, "out of memory for the picture");
         return 0;
@@ -475,7 +494,7 @@ int RenderInputFile(PictureState* state, const RenderInput& input, const std::st
 // A picture of the run and where it goes, decided before any is written. A
 // picture whose output an earlier one has is not written: `owner` is that one.
 struct Job {
-    const RenderInput* input;
+    RenderInput* input;
     std::string output;
     const RenderInput* owner;
 };
@@ -500,6 +519,8 @@ size_t RunJobs(const std::vector<Job>& jobs, const Options& options, const Input
         for (size_t i = next++; i < jobs.size(); i = next++) {
             tPictureLines = &gReporter.lines[i];
             if (!RunJob(&state, jobs[i], options, inputs)) ++failed;
+            // A disk image's bytes go once its last file is done.
+            jobs[i].input->disk.reset();
             tPictureLines = nullptr;
             PictureDone(i);
         }
@@ -513,12 +534,18 @@ size_t RunJobs(const std::vector<Job>& jobs, const Options& options, const Input
     return failed;
 }
 
-// Every screen file of the run and the palette file beside it: no output may
-// replace one of them, whatever name it is given.
+// Every screen file of the run and the palette file beside it, and every disk
+// image: no output may replace one of them, whatever name it is given.
 InputFiles RunInputs(const std::vector<RenderInput>& found) {
     InputFiles inputs;
+    const DiskInput* lastDisk = nullptr;
     for (const RenderInput& input : found) {
-        if (input.path.empty()) continue;
+        if (input.disk != nullptr) {
+            // An image's files are found together.
+            if (input.disk.get() != lastDisk) AddInputFile(&inputs, input.disk->path, "disk image");
+            lastDisk = input.disk.get();
+            continue;
+        }
         AddInputFile(&inputs, input.path, "screen file");
         AddInputFile(&inputs, PalettePath(input.path), "palette file");
     }
@@ -545,13 +572,21 @@ int Render(const Options& options) {
     std::vector<const char*> screens = options.paths;
     if (options.outDir == nullptr) screens.resize(1);
     std::vector<RenderInput> found = FindInputs(screens, options.recursive, fail);
+    if (options.outDir == nullptr) {
+        // One output: a disk image gives its first screen file.
+        if (found.empty()) {
+            if (failed == 0) Fail(screens[0], "no screen files on the disk image");
+            return kExitFailed;
+        }
+        found.resize(1);
+    }
     InputFiles inputs = RunInputs(found);
 
     // Each output belongs to the first input that has it, whether or not that
     // input could be written; a later one would overwrite it.
     std::vector<Job> jobs;
     std::map<std::string, const RenderInput*> owners;
-    for (const RenderInput& input : found) {
+    for (RenderInput& input : found) {
         if (options.outDir == nullptr) {
             jobs.push_back(Job{&input, options.paths[1], nullptr});
             continue;
@@ -584,7 +619,13 @@ int Describe(const Options& options) {
     std::vector<RenderInput> found = FindInputs(options.paths, options.recursive, fail);
     PictureState state{};
     for (const RenderInput& input : found) {
-        if (!LoadPictureFrom(&state, SourceOf(input))) {
+        InputSource held;
+        std::string error;
+        if (!PrepareSource(input, &held, &error)) {
+            fail(input.shown, error);
+            continue;
+        }
+        if (!LoadPictureFrom(&state, held.source)) {
             fail(input.shown, ReadFailure(state.screenFacts));
             continue;
         }
@@ -596,12 +637,34 @@ int Describe(const Options& options) {
                          state.screenFacts.size,
                          header,
                          DecodesAsBlocks(data + offset, size - offset),
-                         IsBuiltInPalette(state.currentPalette) ? "" : ShownPalette(input),
-                         PaletteFailure(input, state.paletteFacts),
+                         IsBuiltInPalette(state.currentPalette) ? "" : held.paletteShown,
+                         PaletteFailure(input, held, state.paletteFacts),
                          state.mode};
         std::printf("%s\n", InfoJson(info).c_str());
     }
     ReleasePictureStateOf(&state);
+    return status;
+}
+
+// --list: one JSON line for each file of each disk image; an image that
+// cannot be read, or a file of one, is a line with its error, and the run's
+// status is then 1.
+int List(const Options& options) {
+    int status = kExitOk;
+    for (const char* path : options.paths) {
+        std::vector<uint8_t> bytes;
+        DiskImage image;
+        std::string error;
+        if (!ReadDiskImageFile(path, &bytes, &image, &error)) {
+            std::printf("%s\n", DiskImageErrorListing(path, error).c_str());
+            status = kExitFailed;
+            continue;
+        }
+        for (const DiskFile& file : image.files) {
+            std::printf("%s\n", DiskFileListing(path, bytes, file).c_str());
+            if (!file.error.empty()) status = kExitFailed;
+        }
+    }
     return status;
 }
 
@@ -627,6 +690,9 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", kProgram, QPV_VERSION);
         return FinishOutput(kExitOk);
     }
-    status = options.info ? Describe(options) : Render(options);
+    if (options.list)
+        status = List(options);
+    else
+        status = options.info ? Describe(options) : Render(options);
     return FinishOutput(status);
 }

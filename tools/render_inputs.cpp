@@ -1,6 +1,8 @@
 #include "tools/render_inputs.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -12,20 +14,91 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kScreenExtension = ".scr";
+constexpr const char* kDiskImageExtension = ".dsk";
 
-bool HasScreenExtension(const std::string& name) {
-    size_t n = std::strlen(kScreenExtension);
+// Whether `name` ends in `extension` (lower case) in any case, after at least
+// one other character.
+bool HasExtension(const std::string& name, const char* extension) {
+    size_t n = std::strlen(extension);
     if (name.size() <= n) return false;
     for (size_t i = 0; i < n; ++i) {
         char c = name[name.size() - n + i];
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != kScreenExtension[i]) return false;
+        if (c != extension[i]) return false;
     }
     return true;
 }
 
 RenderInput PathInput(const std::string& path, const std::string& output) {
-    return RenderInput{path, path, {}, {}, false, output};
+    return RenderInput{path, path, nullptr, -1, output};
+}
+
+// The input of file `index` of `disk`, shown as `imageShown`/NAME.EXT.
+RenderInput DiskFileInput(const std::shared_ptr<const DiskInput>& disk,
+                          const std::string& imageShown, size_t index, const std::string& folder) {
+    const DiskFile& file = disk->image.files[index];
+    std::string output = DiskFileOutputName(file) + ".png";
+    return RenderInput{imageShown + "/" + DiskFileName(file), "", disk, int(index),
+                       folder.empty() ? output : folder + "/" + output};
+}
+
+// What reading a file as a disk image gave: the image, or no image with the
+// reason when the file is one that cannot be read; `facts` tell whether it
+// could be read at all and whether it has a signature.
+struct ImageRead {
+    std::shared_ptr<const DiskInput> disk;
+    std::string error;
+    DiskFileFacts facts;
+};
+
+ImageRead ReadImageFile(const std::string& path) {
+    auto disk = std::make_shared<DiskInput>();
+    disk->path = path;
+    ImageRead read;
+    if (ReadDiskImageFile(path.c_str(), &disk->bytes, &disk->image, &read.error, &read.facts))
+        read.disk = std::move(disk);
+    return read;
+}
+
+// Adds the screen files of the image, their outputs inside `folder`.
+void AddScreenFiles(const std::shared_ptr<const DiskInput>& disk, const std::string& shown,
+                    const std::string& folder, std::vector<RenderInput>* inputs) {
+    for (size_t i = 0; i < disk->image.files.size(); ++i)
+        if (IsDiskScreenFile(disk->image.files[i]))
+            inputs->push_back(DiskFileInput(disk, shown, i, folder));
+}
+
+// `argument` as IMAGE/NAME.EXT or IMAGE/U/NAME.EXT, when its open failed for a
+// part of its path that is no folder. Adds the file's input, or reports why
+// it cannot be had; returns false when no part of the path is a disk image.
+bool AddNamedDiskFile(const std::string& argument, std::vector<RenderInput>* inputs,
+                      const FailureSink& fail) {
+    size_t slash = argument.size();
+    // The image is before the last slash, or before the one ahead of it.
+    for (int tries = 0; tries < 2; ++tries) {
+        slash = slash == 0 ? std::string::npos : argument.rfind('/', slash - 1);
+        if (slash == std::string::npos || slash == 0) return false;
+        std::string image = argument.substr(0, slash);
+        ImageRead read = ReadImageFile(image);
+        if (read.facts.file.error == ENOTDIR) continue;
+        if (read.facts.file.error != 0 || !read.facts.signature) return false;
+        if (read.disk == nullptr) {
+            fail(image, read.error);
+            return true;
+        }
+        int user = 0;
+        std::string name;
+        int index = -1;
+        if (ParseDiskFileName(std::string_view(argument).substr(slash + 1), &user, &name))
+            index = FindDiskFile(read.disk->image, user, name);
+        if (index < 0) {
+            fail(argument, "no such file on the disk image");
+            return true;
+        }
+        inputs->push_back(DiskFileInput(read.disk, image, size_t(index), ""));
+        return true;
+    }
+    return false;
 }
 
 // Adds the screen files inside `folder` (shown as `shown`), whose outputs lie
@@ -64,7 +137,26 @@ void SearchFolder(const fs::path& folder, const std::string& shown, const std::s
             SearchFolder(entry.path(), entryShown, entryRelative, inputs, fail);
             continue;
         }
-        if (!HasScreenExtension(name) || !fs::is_regular_file(entry.status(error))) continue;
+        if (HasExtension(name, kDiskImageExtension)) {
+            // Only a regular file whose signature says so is an image: the read
+            // checks both through its one open. One that went meanwhile is no
+            // longer there.
+            ImageRead read = ReadImageFile(entry.path().native());
+            int reason = read.facts.file.error;
+            if (reason == ENOENT || reason == kNotRegularFile) continue;
+            if (reason != 0) {
+                fail(entryShown, FileReadFailure(reason));
+            } else if (!read.facts.signature) {
+                continue;
+            } else if (read.disk == nullptr) {
+                fail(entryShown, read.error);
+            } else {
+                AddScreenFiles(read.disk, entryShown, WithoutExtension(entryRelative), inputs);
+            }
+            continue;
+        }
+        if (!HasExtension(name, kScreenExtension) || !fs::is_regular_file(entry.status(error)))
+            continue;
         std::string output = entryRelative.substr(0, entryRelative.size() - 4) + ".png";
         inputs->push_back(PathInput(entryShown, output));
     }
@@ -72,16 +164,47 @@ void SearchFolder(const fs::path& folder, const std::string& shown, const std::s
 
 }  // namespace
 
-PictureSource SourceOf(const RenderInput& input) {
-    if (!input.path.empty()) return PathSource(input.path.c_str());
-    return PictureSource{nullptr, input.screenBytes.data(), int64_t(input.screenBytes.size()),
-                         input.hasPalette ? input.paletteBytes.data() : nullptr,
-                         int64_t(input.paletteBytes.size())};
+int PrepareSource(const RenderInput& input, InputSource* held, std::string* error) {
+    held->screen.clear();
+    held->palette.clear();
+    held->paletteError.clear();
+    if (input.disk == nullptr) {
+        held->source = PathSource(input.path.c_str());
+        held->paletteShown = PalettePath(input.shown);
+        return 1;
+    }
+    const DiskInput& disk = *input.disk;
+    const DiskFile& file = disk.image.files[size_t(input.file)];
+    if (!ExtractDiskFile(disk.bytes, file, &held->screen, error)) return 0;
+    held->source =
+        PictureSource{nullptr, held->screen.data(), int64_t(held->screen.size()), nullptr, 0};
+    held->paletteShown.clear();
+    int palette = FindDiskPalette(disk.image, file);
+    // As beside a loose file: an empty screen file has no palette file worth
+    // looking for, and one that cannot be read means the built-in palette.
+    if (palette < 0 || held->screen.empty()) return 1;
+    const DiskFile& paletteFile = disk.image.files[size_t(palette)];
+    std::string imageShown = input.shown.substr(0, input.shown.size() - DiskFileName(file).size());
+    held->paletteShown = imageShown + DiskFileName(paletteFile);
+    if (!ExtractDiskFile(disk.bytes, paletteFile, &held->palette, &held->paletteError)) return 1;
+    // A palette file of no records is there, as an empty file beside a loose
+    // one is, and holds no record.
+    static const uint8_t kNoBytes = 0;
+    held->source.paletteBytes = held->palette.empty() ? &kNoBytes : held->palette.data();
+    held->source.paletteSize = int64_t(held->palette.size());
+    return 1;
 }
 
 std::string WithoutExtension(const std::string& name) {
     unsigned extension = ExtensionLength(name.c_str());
     return extension == 0 ? name : name.substr(0, name.size() - extension - 1);
+}
+
+std::string PalettePath(const std::string& screenPath) {
+    char* path = MakePalettePath(screenPath.c_str(), "pal");
+    std::string palette = path != nullptr ? path : "";
+    std::free(path);
+    return palette;
 }
 
 std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, bool recursive,
@@ -94,6 +217,15 @@ std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, b
             continue;
         }
         std::string name = fs::path(argument).filename().native();
+        ImageRead read = ReadImageFile(argument);
+        if (read.facts.file.error == 0 && read.facts.signature) {
+            if (read.disk == nullptr)
+                fail(argument, read.error);
+            else
+                AddScreenFiles(read.disk, argument, WithoutExtension(name), &inputs);
+            continue;
+        }
+        if (read.facts.file.error == ENOTDIR && AddNamedDiskFile(argument, &inputs, fail)) continue;
         inputs.push_back(PathInput(argument, WithoutExtension(name) + ".png"));
     }
     return inputs;

@@ -1,43 +1,78 @@
 // The pictures a run of the render command takes: screen files named on the
-// command line, and with --recursive the screen files inside folders. Each is
-// a path on disk or (for inputs that keep pictures inside another file) the
-// bytes of its screen file and palette file.
+// command line, with --recursive the screen files inside folders, and the
+// screen files on disk images (named, or found among the inputs or, with
+// --recursive, in folders). Each is a path on disk, or a file of a disk image
+// that is read once and shared by the inputs of all its files.
 #ifndef QPV_TOOLS_RENDER_INPUTS_H
 #define QPV_TOOLS_RENDER_INPUTS_H
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "disk/disk_image.h"
 #include "viewer/picture_state.h"
 
-struct RenderInput {
-    std::string shown;  // the name as found, for messages and --info
-    std::string path;   // the screen file on disk, or empty when the bytes are given
-    std::vector<uint8_t> screenBytes;
-    std::vector<uint8_t> paletteBytes;
-    bool hasPalette;     // with the bytes given: whether there is a palette file
-    std::string output;  // where its picture goes inside the output folder
+// A disk image of the run: its file and its bytes as far as its tracks go,
+// read once, and its catalogue. Never changed once read, so the inputs of its
+// files read it from any thread.
+struct DiskInput {
+    std::string path;
+    std::vector<uint8_t> bytes;
+    DiskImage image;
 };
 
-// The source the viewer's open reads `input` from; valid while `input` is.
-PictureSource SourceOf(const RenderInput& input);
+struct RenderInput {
+    std::string shown;  // the name as found (IMAGE/NAME.EXT on an image), for messages and --info
+    std::string path;   // the screen file on disk, or empty for a file of a disk image
+    std::shared_ptr<const DiskInput> disk;  // the image that holds it
+    int file;                               // its index in the image's catalogue
+    std::string output;                     // where its picture goes inside the output folder
+};
+
+// The files the viewer's open reads an input from, made ready: the source, and
+// for a file of a disk image the bytes it points into and those of its
+// palette file. The palette file's name as it is shown, and for a file of a
+// disk image why a palette file it has cannot be read.
+struct InputSource {
+    PictureSource source;
+    std::vector<uint8_t> screen;
+    std::vector<uint8_t> palette;
+    std::string paletteShown;
+    std::string paletteError;
+};
+
+// Makes `input` ready to open into `held`, which must stay where it is while
+// the source is used. Returns 1, or 0 with why its file cannot be read.
+int PrepareSource(const RenderInput& input, InputSource* held, std::string* error);
 
 // Says that `name` failed for `reason`.
 typedef std::function<void(const std::string& name, const std::string& reason)> FailureSink;
 
 // The inputs named by `arguments`, in order. A file is one input, its output
-// NAME.png (NAME being its file name without the extension). With `recursive`,
-// a folder gives every regular file inside whose name ends in ".scr" (in any
-// case), sorted by name, each going to its path inside the folder with ".png"
-// for its extension; links to folders are not followed, and a folder that
-// cannot be read is reported to `fail` and skipped.
+// NAME.png (NAME being its file name without the extension). A disk image
+// (known by its signature, whatever its name) gives the inputs of its screen
+// files (extension SCR) in the order of their first directory entries, each
+// going to GAME/NAME.png, or GAME/U/NAME.png for user U other than 0, GAME
+// being the image's file name without its extension. IMAGE/NAME.EXT (user 0)
+// and IMAGE/U/NAME.EXT (user U) name one file of an image, of any extension,
+// which goes to NAME.png or U/NAME.png. With `recursive`, a folder gives every
+// regular file inside whose name ends in ".scr" (in any case), and the screen
+// files of every disk image inside whose name ends in ".dsk" (in any case),
+// sorted by name, each going to its path inside the folder with ".png" for its
+// extension, or with the image's output folder in place of the image; links
+// to folders are not followed. A folder that cannot be read, and an image that
+// cannot be read, are reported to `fail` and skipped.
 std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, bool recursive,
                                     const FailureSink& fail);
 
 // The name of a screen file without its extension, as the palette file's name
 // is found: the characters after its last dot, unless that dot is its first.
 std::string WithoutExtension(const std::string& name);
+
+// The palette file's name beside the screen file `screenPath`.
+std::string PalettePath(const std::string& screenPath);
 
 #endif

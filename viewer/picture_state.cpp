@@ -92,9 +92,19 @@ void ReleasePictureData() { ReleasePictureDataOf(&gPictureState); }
 int LoadPictureFrom(PictureState* s, const PictureSource& source) {
     ReleasePictureDataOf(s);
     s->paletteFacts = FileFacts{ENOENT, 0};
-    if (!ReadScreen(s, source)) return 0;
+    // The image is taken before the file's bytes: the heap tends to put the
+    // second right after the first, and the raw image copied out of a file
+    // behind a disk header into a buffer just past it would lie 16 bytes past
+    // its source's place in a 64-byte cache line, where the processor's string
+    // move (the C library's copy of a few KB) runs many times slower on some
+    // processors.
     s->screenImage = static_cast<uint8_t*>(std::malloc(kScreenImageSize));
     if (s->screenImage == nullptr) return 0;
+    if (!ReadScreen(s, source)) {
+        std::free(s->screenImage);
+        s->screenImage = nullptr;
+        return 0;
+    }
     LoadScreenImage(s->screenFileData, s->screenFileSize, s->screenImage);
     s->currentPalette = BuiltInPaletteRecord();
     // An empty screen file has no palette file worth looking for.

@@ -211,11 +211,15 @@ start_xvfb() {
 
 # A GTK program's surroundings: settings in memory, no accessibility bus, no
 # session bus to start, and a home of its own for what GTK writes (recently
-# used files).
+# used files). Under LeakSanitizer, what the libraries below GTK keep to the
+# end is not the viewer's leak.
 gtk_environment() {
     export HOME=${QPV[tmp]}/home XDG_RUNTIME_DIR=${QPV[tmp]}/runtime GDK_BACKEND=x11
     export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
     export DBUS_SESSION_BUS_ADDRESS=unix:path=${QPV[tmp]}/no-session-bus
+    local here
+    here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+    export LSAN_OPTIONS="suppressions=$here/leak_suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     mkdir -p "$HOME"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
 }

@@ -8,7 +8,10 @@
 // it, so the built-in palette and mode 1 apply and the mode commands take
 // effect. DIR/palette.scr with DIR/palette.pal: a raw screen whose palette file
 // (behind a disk header) asks for mode 0 and its own colours, which the mode
-// commands cannot change.
+// commands cannot change. DIR/game.dsk: an extended disk image holding
+// PALETTE.SCR and PALETTE.PAL (the same bytes, with a README.TXT ahead of
+// them), whose thumbnail is that of palette.scr; DIR/disk.img: a standard
+// image of the same files, known by its signature alone.
 //
 // Each picture is a grid of 4 x 2 solid blocks of 160 pixels by 100 lines,
 // every block one pen, so a probe at a block's centre lies 80 pixels and 50
@@ -22,7 +25,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "tests/disk_writer.h"
 #include "tests/screen_samples.h"
 #include "tests/test_files.h"
 
@@ -117,9 +122,21 @@ int main(int argc, char** argv) {
     Bytes blocks = Concat(DiskHeader("BLOCKS  SCR"),
                           EncodeScreenBlocks(ScreenImage(kBlocksPens, Mode1Byte), 2048));
     Bytes palette = Concat(DiskHeader("PALETTE PAL"), PaletteRecord(0, kPaletteColours));
+    Bytes paletteScreen = ScreenImage(kPalettePens, Mode0Byte);
+    const std::vector<TestFile> diskFiles = {
+        {0, "README.TXT", Bytes{'H', 'I', '\r', '\n', 0x1A}},
+        {0, "PALETTE.SCR", paletteScreen},
+        {0, "PALETTE.PAL", palette},
+    };
+    DiskLayout extended = FormattedDisk(TestFormat::kData, true, 1);
+    WriteFiles(&extended, TestFormat::kData, diskFiles);
+    DiskLayout standard = FormattedDisk(TestFormat::kSystem, false, 1);
+    WriteFiles(&standard, TestFormat::kSystem, diskFiles);
     if (!WriteFileBytes(dir + "/blocks.scr", blocks) ||
-        !WriteFileBytes(dir + "/palette.scr", ScreenImage(kPalettePens, Mode0Byte)) ||
-        !WriteFileBytes(dir + "/palette.pal", palette)) {
+        !WriteFileBytes(dir + "/palette.scr", paletteScreen) ||
+        !WriteFileBytes(dir + "/palette.pal", palette) ||
+        !WriteFileBytes(dir + "/game.dsk", WriteDiskImage(extended)) ||
+        !WriteFileBytes(dir + "/disk.img", WriteDiskImage(standard))) {
         std::fprintf(stderr, "%s: cannot write the pictures into %s\n", argv[0], dir.c_str());
         return 1;
     }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as a user meets it: built by CPack from a release build,
 # checked by lintian, installed with apt, its files in place and valid, the
-# screen file's type known to the desktop, thumbnails made, the version shown,
-# then removed with every file gone. Runs as root on a machine where the
+# screen file's and the disk image's types known to the desktop, thumbnails
+# made of both, the version shown, then removed with every file gone. Runs as root on a machine where the
 # package is not installed, and leaves the machine as it found it.
 #
 #   deb_package_test.sh BUILD_DIR FIXTURE_TOOL
@@ -16,6 +16,7 @@ build=$1
 fixture_tool=$(realpath "$2")
 package=quorvel-picture-viewer
 screen_type=image/x-amstrad-cpc-screen
+disk_type=application/x-amstrad-cpc-disk-image
 
 log() { printf 'deb: %s\n' "$*"; }
 fail() {
@@ -137,52 +138,68 @@ grep -qF "<release version=\"$version\"" /usr/share/metainfo/org.quorvel.Picture
     fail "the metainfo file has no release entry for $version"
 log "desktop entry and metainfo valid"
 
-# --- the desktop's view of screen files ----------------------------------------
+# --- the desktop's view of screen files and disk images ----------------------
 
 "$fixture_tool" "$tmp" >/dev/null || fail "the fixture writer failed"
 picture=$tmp/blocks.scr
-[[ -f "$picture" ]] || fail "the fixture writer made no blocks.scr"
+disk=$tmp/game.dsk
+unnamed_disk=$tmp/disk.img
+for made in "$picture" "$disk" "$unnamed_disk"; do
+    [[ -f "$made" ]] || fail "the fixture writer made no $(basename "$made")"
+done
 update-mime-database /usr/share/mime
-type=$(XDG_DATA_DIRS=/usr/share xdg-mime query filetype "$picture")
-[[ "$type" == "$screen_type" ]] || fail "xdg-mime gives $type for a .scr file, not $screen_type"
-log "xdg-mime: a .scr file is $type"
+file_type() { XDG_DATA_DIRS=/usr/share xdg-mime query filetype "$1"; }
+expect_type() {
+    local type
+    type=$(file_type "$1")
+    [[ "$type" == "$2" ]] || fail "xdg-mime gives $type for $(basename "$1"), not $2"
+    log "xdg-mime: $(basename "$1") is $type"
+}
+expect_type "$picture" "$screen_type"
+expect_type "$disk" "$disk_type"
+expect_type "$unnamed_disk" "$disk_type"  # by its signature alone
 
 thumbnailer=/usr/share/thumbnailers/$package.thumbnailer
-grep -qx "MimeType=.*$screen_type;.*" "$thumbnailer" || fail "the thumbnailer does not serve $screen_type"
+for type in "$screen_type" "$disk_type"; do
+    grep -qx "MimeType=.*$type;.*" "$thumbnailer" || fail "the thumbnailer does not serve $type"
+done
 exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
-if /usr/bin/quorvel-render --help 2>&1 | grep -q -- --thumbnail; then
+# Runs the thumbnailer's command on `$1` as the file manager does, writing `$2`.
+make_thumbnail() {
     # The file manager's codes: %s the size, %i the input file, %o the output
     # file, %u the input's URI.
-    words=()
+    local words=() word
     for word in $exec_line; do
         case "$word" in
             %s) words+=(128) ;;
-            %i) words+=("$picture") ;;
-            %u) words+=("file://$picture") ;;
-            %o) words+=("$tmp/thumbnail.png") ;;
+            %i) words+=("$1") ;;
+            %u) words+=("file://$1") ;;
+            %o) words+=("$2") ;;
             *) words+=("$word") ;;
         esac
     done
     (cd "$tmp" && PATH=/usr/bin:/bin "${words[@]}") || fail "the thumbnailer's command failed: ${words[*]}"
-    [[ "$(file -b "$tmp/thumbnail.png")" == "PNG image data, "*", 8-bit/color RGB, "* ]] ||
-        fail "the thumbnail is not an 8-bit RGB PNG: $(file -b "$tmp/thumbnail.png")"
-    size=$(identify -format '%w %h' "$tmp/thumbnail.png")
+    [[ "$(file -b "$2")" == "PNG image data, "*", 8-bit/color RGB, "* ]] ||
+        fail "the thumbnail is not an 8-bit RGB PNG: $(file -b "$2")"
+    local size width height
+    size=$(identify -format '%w %h' "$2")
     read -r width height <<<"$size"
     ((width <= 128 && height <= 128)) || fail "the thumbnail is $width x $height, larger than 128 x 128"
     ((width == 128 || height == 128)) || fail "the thumbnail is $width x $height: no side is 128"
-    log "thumbnailer: $exec_line made a $width x $height PNG"
-else
-    log "SKIPPED the thumbnailer's command: quorvel-render has no --thumbnail yet"
-fi
+    log "thumbnailer: $exec_line made a $width x $height PNG of $(basename "$1")"
+}
+make_thumbnail "$picture" "$tmp/thumbnail.png"
+# A disk image's thumbnail is that of its first screen file, palette.scr's
+# bytes with its palette file on the disk.
+make_thumbnail "$disk" "$tmp/disk-thumbnail.png"
+make_thumbnail "$tmp/palette.scr" "$tmp/palette-thumbnail.png"
+cmp -s "$tmp/disk-thumbnail.png" "$tmp/palette-thumbnail.png" ||
+    fail "the disk image's thumbnail is not that of its first screen file"
 
-if /usr/bin/quorvel-render --help 2>&1 | grep -q -- --version; then
-    shown=$(/usr/bin/quorvel-render --version) || fail "quorvel-render --version failed"
-    [[ " $shown " =~ [^0-9.]${version//./\\.}[^0-9.] ]] ||
-        fail "quorvel-render --version shows \"$shown\", not version $version"
-    log "quorvel-render --version: $shown"
-else
-    log "SKIPPED quorvel-render --version: quorvel-render has no --version yet"
-fi
+shown=$(/usr/bin/quorvel-render --version) || fail "quorvel-render --version failed"
+[[ " $shown " =~ [^0-9.]${version//./\\.}[^0-9.] ]] ||
+    fail "quorvel-render --version shows \"$shown\", not version $version"
+log "quorvel-render --version: $shown"
 
 # --- removed ----------------------------------------------------------------
 
@@ -191,7 +208,9 @@ installed && fail "$package is still installed"
 for path in "${expected_files[@]}"; do
     [[ ! -e "$path" ]] || fail "$path is left after removing the package"
 done
-type=$(XDG_DATA_DIRS=/usr/share xdg-mime query filetype "$picture")
+type=$(file_type "$picture")
 [[ "$type" != "$screen_type" ]] || fail "the desktop still knows $screen_type after removing the package"
-log "removed: no file left, .scr files are $type again"
+disk_now=$(file_type "$disk")
+[[ "$disk_now" != "$disk_type" ]] || fail "the desktop still knows $disk_type after removing the package"
+log "removed: no file left, .scr files are $type again, .dsk files $disk_now"
 log "PASS"

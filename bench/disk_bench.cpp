@@ -1,0 +1,141 @@
+// Every screen on a disk image, beside the same screens as loose files already
+// in memory, so that what the disk layer adds can be read off one run. The
+// image is a 40-track DATA disk of about 195 KB holding 8 screen files (each
+// 16,384 bytes behind a disk header, two extents) and their palette files.
+// Listing: reading the image and its catalogue. Drawing every screen: the same,
+// then each screen file extracted with its palette file and opened through the
+// viewer's open, as the render command does; the loose files are opened from
+// memory through the same open. The ratio of the two drawings is what the disk
+// layer adds.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "disk/disk_image.h"
+#include "tests/disk_writer.h"
+#include "tests/picture_fixtures.h"
+#include "tests/screen_samples.h"
+#include "tests/test_files.h"
+#include "tools/render_inputs.h"
+#include "viewer/picture_state.h"
+
+namespace {
+
+constexpr int kScreens = 8;
+
+// A screen file and its palette file.
+struct LooseFiles {
+    Bytes screen;
+    Bytes palette;
+};
+
+std::vector<LooseFiles> ScreenFiles() {
+    std::vector<LooseFiles> files;
+    Bytes image = SampleScreenImage();
+    for (int i = 0; i < kScreens; ++i) {
+        std::rotate(image.begin(), image.begin() + 1000, image.end());
+        std::string name = "SCREEN" + std::to_string(i);
+        files.push_back({HeaderedScreen(name + " SCR", image),
+                         Concat(DiskHeader(name + " PAL"), FixturePalette(uint8_t(i % 3)))});
+    }
+    return files;
+}
+
+Bytes ScreensDisk(const std::vector<LooseFiles>& loose) {
+    std::vector<TestFile> files;
+    for (int i = 0; i < kScreens; ++i) {
+        std::string name = "SCREEN" + std::to_string(i);
+        files.push_back({0, name + ".SCR", loose[size_t(i)].screen});
+        files.push_back({0, name + ".PAL", loose[size_t(i)].palette});
+    }
+    DiskLayout layout = FormattedDisk(TestFormat::kData, false, 1);
+    WriteFiles(&layout, TestFormat::kData, files);
+    return WriteDiskImage(layout);
+}
+
+// The fixtures of the drawing benchmarks: the files, the image, and the
+// viewer's picture state that each picture is opened into.
+struct Drawing {
+    Drawing() : loose(ScreenFiles()), disk(ScreensDisk(loose)) {}
+    ~Drawing() { ReleasePictureStateOf(&state); }
+
+    std::vector<LooseFiles> loose;
+    Bytes disk;
+    PictureState state{};
+};
+
+// Whether the last open drew a picture.
+bool Drawn(const PictureState& state) {
+    benchmark::DoNotOptimize(state.bitmap->bits);
+    benchmark::ClobberMemory();
+    return state.screenImage != nullptr && state.bitmap != nullptr;
+}
+
+void BM_ListDisk(benchmark::State& state) {
+    Bytes disk = ScreensDisk(ScreenFiles());
+    for (auto _ : state) {
+        DiskImage image;
+        std::string error;
+        if (!ReadDiskImage(disk, &image, &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(image.files.data());
+    }
+    state.SetLabel(std::to_string(disk.size()) + " bytes");
+}
+BENCHMARK(BM_ListDisk);
+
+// As the render command does: the image read into its catalogue once, then
+// each screen file's input made ready (its bytes and its palette file's
+// extracted) and opened through the viewer's open.
+void BM_DrawEveryScreenOnDisk(benchmark::State& state) {
+    Drawing d;
+    int drawn = 0;
+    // The image's bytes already in memory, as the loose files' are.
+    auto disk = std::make_shared<DiskInput>();
+    disk->bytes = d.disk;
+    for (auto _ : state) {
+        std::string error;
+        if (!ReadDiskImage(disk->bytes, &disk->image, &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        drawn = 0;
+        for (size_t i = 0; i < disk->image.files.size(); ++i) {
+            if (!IsDiskScreenFile(disk->image.files[i])) continue;
+            RenderInput input{"game.dsk/" + DiskFileName(disk->image.files[i]), "", disk, int(i),
+                              ""};
+            InputSource held;
+
+            if (!PrepareSource(input, &held, &error)) continue;
+            OpenPictureFrom(&d.state, held.source);
+            drawn += Drawn(d.state);
+        }
+    }
+    if (drawn != kScreens) state.SkipWithError("not every screen was drawn");
+}
+BENCHMARK(BM_DrawEveryScreenOnDisk);
+
+// The same screen files and palette files already in memory, opened through
+// the same open.
+void BM_DrawEveryLooseScreen(benchmark::State& state) {
+    Drawing d;
+    int drawn = 0;
+    for (auto _ : state) {
+        drawn = 0;
+        for (const LooseFiles& files : d.loose) {
+            OpenPictureFrom(
+                &d.state, PictureSource{nullptr, files.screen.data(), int64_t(files.screen.size()),
+                                        files.palette.data(), int64_t(files.palette.size())});
+            drawn += Drawn(d.state);
+        }
+    }
+    if (drawn != kScreens) state.SkipWithError("not every screen was drawn");
+}
+BENCHMARK(BM_DrawEveryLooseScreen);
+
+}  // namespace

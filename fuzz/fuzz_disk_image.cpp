@@ -1,0 +1,49 @@
+// Arbitrary bytes as a disk image: read, then every file of its catalogue
+// extracted, its disk header read, its names made and looked up again, and
+// opened with its palette file through the viewer's open as the render command
+// does; and the image listed as JSON lines.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "disk/disk_image.h"
+#include "tools/disk_listing.h"
+#include "tools/render_inputs.h"
+#include "viewer/picture_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    auto disk = std::make_shared<DiskInput>();
+    disk->bytes.assign(data, data + size);
+    std::string error;
+    if (!ReadDiskImage(disk->bytes, &disk->image, &error)) {
+        DiskImageErrorListing("game.dsk", error);
+        return 0;
+    }
+    std::vector<uint8_t> bytes;
+    PictureState state{};
+    for (size_t i = 0; i < disk->image.files.size(); ++i) {
+        const DiskFile& file = disk->image.files[i];
+        DiskFileHeader header;
+        if (ExtractDiskFile(disk->bytes, file, &bytes, &error) && bytes.size() != file.size)
+            std::abort();
+        ReadDiskFileHeader(bytes, &header);
+        DiskFileOutputName(file);
+        int user = -1;
+        std::string name;
+        // A file is found by the name it is shown by, unless a '/' in its
+        // name makes that another user's.
+        if (file.name.find('/') == std::string::npos &&
+            ParseDiskFileName(DiskFileName(file), &user, &name) &&
+            FindDiskFile(disk->image, user, name) < 0)
+            std::abort();
+        RenderInput input{"game.dsk/" + DiskFileName(file), "", disk, int(i), ""};
+        InputSource held;
+        if (PrepareSource(input, &held, &error)) LoadPictureFrom(&state, held.source);
+    }
+    ReleasePictureStateOf(&state);
+    DiskListing("game.dsk", disk->image, disk->bytes);
+    return 0;
+}

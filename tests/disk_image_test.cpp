@@ -1,0 +1,837 @@
+// Disk images: both formats, both file-system formats, one or two sides; the
+// catalogue and the bytes of every file; hostile images; and screens on a disk
+// drawn exactly as the same bytes in loose files.
+#include "disk/disk_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "picture/palette_file.h"
+#include "tests/disk_writer.h"
+#include "tests/picture_fixtures.h"
+#include "tests/test_files.h"
+#include "viewer/picture_state.h"
+
+namespace {
+
+// An image's bytes with what the reader makes of them.
+struct Disk : DiskImage {
+    Bytes bytes;
+};
+
+Disk Read(Bytes bytes) {
+    Disk disk;
+    disk.bytes = std::move(bytes);
+    std::string error;
+    EXPECT_TRUE(ReadDiskImage(disk.bytes, &disk, &error)) << error;
+    return disk;
+}
+
+// The bytes of the file `name` of `user`, or why it cannot be had.
+std::string Extract(const Disk& image, int user, const std::string& name, Bytes* bytes) {
+    int index = FindDiskFile(image, user, name);
+    if (index < 0) return "not in the catalogue";
+    std::string error;
+    if (!ExtractDiskFile(image.bytes, image.files[size_t(index)], bytes, &error)) return error;
+    return "";
+}
+
+// Every sector and every span of a file that the reader found lies inside the
+// `size` bytes of the image.
+void ExpectInside(const DiskImage& image, size_t size) {
+    for (const DiskTrack& track : image.tracks)
+        for (const DiskSector& s : track.sectors) EXPECT_LE(s.offset + s.length, size);
+    for (const DiskFile& file : image.files)
+        for (const DiskSpan& span : file.spans) EXPECT_LE(span.offset + span.length, size);
+}
+
+// An image whose writing the test changes first.
+struct Fixture {
+    TestFormat format = TestFormat::kData;
+    DiskLayout layout = FormattedDisk(TestFormat::kData, true, 1);
+    std::vector<int> firstBlocks = WriteFiles(&layout, format, SampleDiskFiles());
+};
+
+TEST(DiskImage, ReadsTheCatalogueAndFilesOfEveryFormat) {
+    const std::vector<TestFile> files = SampleDiskFiles();
+    for (const DiskVariant& v : kDiskVariants) {
+        SCOPED_TRACE(v.name);
+        Disk image = Read(SampleDiskImage(v.format, v.extended, v.sides));
+        EXPECT_EQ(image.format,
+                  v.format == TestFormat::kData ? DiskFormat::kData : DiskFormat::kSystem);
+        EXPECT_EQ(image.extended, v.extended);
+        EXPECT_EQ(image.sides, v.sides);
+        // Every file that is not deleted, in the order of its first entry.
+        std::vector<const TestFile*> expected;
+        for (const TestFile& file : files)
+            if (!file.deleted) expected.push_back(&file);
+        ASSERT_EQ(image.files.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const DiskFile& file = image.files[i];
+            EXPECT_EQ(file.user, expected[i]->user);
+            EXPECT_EQ(file.name, expected[i]->name);
+            EXPECT_EQ(file.size, StoredBytes(expected[i]->bytes).size()) << file.name;
+            EXPECT_EQ(file.error, "") << file.name;
+            Bytes bytes;
+            std::string error;
+            ASSERT_TRUE(ExtractDiskFile(image.bytes, file, &bytes, &error)) << error;
+            EXPECT_EQ(bytes, StoredBytes(expected[i]->bytes)) << file.name;
+        }
+    }
+}
+
+TEST(DiskImage, TwoExtentScreenWithItsHeader) {
+    Disk image = Read(SampleDiskImage(TestFormat::kData, false, 1));
+    Bytes bytes;
+    ASSERT_EQ(Extract(image, 0, "PICTURE.SCR", &bytes), "");
+    EXPECT_EQ(bytes.size(), 16512u);
+    DiskFileHeader header;
+    ASSERT_TRUE(ReadDiskFileHeader(bytes, &header));
+    EXPECT_EQ(header.type, 2);
+    EXPECT_EQ(header.load, 0xC000u);
+    EXPECT_EQ(header.length, 0x4000u);
+    EXPECT_EQ(header.exec, 0xC000u);
+    ASSERT_EQ(Extract(image, 0, "RAW.SCR", &bytes), "");
+    EXPECT_FALSE(ReadDiskFileHeader(bytes, &header));
+}
+
+TEST(DiskImage, NamesDropAttributeBitsAndTrailingSpaces) {
+    Fixture f;
+    // One file whose two entries carry different attributes (read-only and
+    // system on the first, archive on the second), and a name of two letters.
+    std::vector<int> blocks;
+    for (int b = 0; b < 16; ++b) blocks.push_back(100 + b);
+    Bytes first = DirectoryEntry(0, "AB.C", 0, 128, blocks);
+    first[9] |= 0x80;
+    first[10] |= 0x80;
+    first[1] |= 0x80;  // some programs mark the name's letters too
+    Bytes second = DirectoryEntry(0, "AB.C", 1, 3, {116});
+    second[11] |= 0x80;
+    WriteDirectoryEntry(&f.layout, f.format, 40, first);
+    WriteDirectoryEntry(&f.layout, f.format, 41, second);
+    Disk image = Read(WriteDiskImage(f.layout));
+    ASSERT_GE(FindDiskFile(image, 0, "AB.C"), 0);
+    const DiskFile& file = image.files[size_t(FindDiskFile(image, 0, "AB.C"))];
+    EXPECT_EQ(file.extension, "C");
+    EXPECT_EQ(file.size, (128u + 3u) * 128u);
+    EXPECT_EQ(file.error, "");
+    // Found in any case; no extension gives no dot.
+    EXPECT_EQ(FindDiskFile(image, 0, "ab.c"), FindDiskFile(image, 0, "AB.C"));
+    WriteDirectoryEntry(&f.layout, f.format, 42, DirectoryEntry(5, "NOEXT", 0, 1, {117}));
+    image = Read(WriteDiskImage(f.layout));
+    EXPECT_GE(FindDiskFile(image, 5, "NOEXT"), 0);
+    EXPECT_LT(FindDiskFile(image, 0, "NOEXT"), 0);
+}
+
+TEST(DiskImage, ExtentsJoinInExtentOrderAndFilesInFirstEntryOrder) {
+    TestFormat format = TestFormat::kData;
+    DiskLayout layout = FormattedDisk(format, false, 1);
+    for (int b = 0; b < 16; ++b) WriteBlock(&layout, format, 10 + b, Bytes(1024, uint8_t(b)));
+    WriteBlock(&layout, format, 30, Bytes(1024, 0x22));
+    WriteBlock(&layout, format, 31, Bytes(1024, 0x33));
+    // Extent 1 of LONG.BIN comes first in the directory; its extent 0 last.
+    WriteDirectoryEntry(&layout, format, 0, DirectoryEntry(0, "LONG.BIN", 1, 2, {30}));
+    WriteDirectoryEntry(&layout, format, 1, DirectoryEntry(0, "OTHER.BIN", 0, 8, {31}));
+    std::vector<int> blocks;
+    for (int b = 0; b < 16; ++b) blocks.push_back(10 + b);
+    WriteDirectoryEntry(&layout, format, 2, DirectoryEntry(0, "LONG.BIN", 0, 128, blocks));
+    Disk image = Read(WriteDiskImage(layout));
+    ASSERT_EQ(image.files.size(), 2u);
+    EXPECT_EQ(image.files[0].name, "LONG.BIN");
+    EXPECT_EQ(image.files[1].name, "OTHER.BIN");
+    Bytes expected;
+    for (int b = 0; b < 16; ++b) expected.insert(expected.end(), 1024, uint8_t(b));
+    expected.insert(expected.end(), 256, 0x22);  // extent 1 cut to its two records
+    Bytes bytes;
+    ASSERT_EQ(Extract(image, 0, "LONG.BIN", &bytes), "");
+    EXPECT_EQ(bytes, expected);
+}
+
+// A block whose sectors are not where the format puts them, and a track that
+// keeps sectors in sizes other than 512: the image's own sizes place them.
+TEST(DiskImage, SectorSizesComeFromTheImage) {
+    for (bool extended : {false, true}) {
+        SCOPED_TRACE(extended ? "extended" : "standard");
+        Fixture f;
+        f.layout.extended = extended;
+        // Track 5: every sector stored as 1,024 bytes (size code 3), of which
+        // the file system reads the first 512.
+        for (SectorLayout& s : f.layout.tracks[5].sectors) {
+            s.sizeCode = 3;
+            s.data.resize(1024, 0x00);
+        }
+        // And on the extended image, track 6 stores its sectors at their
+        // lengths, whatever their size code says.
+        if (extended)
+            for (SectorLayout& s : f.layout.tracks[6].sectors) s.sizeCode = 6;
+        Disk image = Read(WriteDiskImage(f.layout));
+        for (const TestFile& file : SampleDiskFiles()) {
+            if (file.deleted) continue;
+            Bytes bytes;
+            EXPECT_EQ(Extract(image, file.user, file.name, &bytes), "") << file.name;
+            EXPECT_EQ(bytes, StoredBytes(file.bytes)) << file.name;
+        }
+    }
+}
+
+TEST(DiskImage, FirstOfDuplicateSectorIdsIsTaken) {
+    Fixture f;
+    // Sector &C1 of track 0 (the directory's first) again at the end of the
+    // track, holding an entry of its own.
+    SectorLayout copy = *FileSystemSector(&f.layout, f.format, 0);
+    Bytes entry = DirectoryEntry(0, "GHOST.BIN", 0, 1, {100});
+    std::copy(entry.begin(), entry.end(), copy.data.begin());
+    f.layout.tracks[0].sectors.push_back(copy);
+    Disk image = Read(WriteDiskImage(f.layout));
+    EXPECT_LT(FindDiskFile(image, 0, "GHOST.BIN"), 0);
+    EXPECT_GE(FindDiskFile(image, 0, "PICTURE.SCR"), 0);
+}
+
+// Block `block`'s sector `half` (0 or 1) taken out of its track.
+void RemoveSector(Fixture* f, int block, int half) {
+    SectorLayout* gone = FileSystemSector(&f->layout, f->format, size_t(block) * 2 + size_t(half));
+    ASSERT_NE(gone, nullptr);
+    for (TrackLayout& track : f->layout.tracks) {
+        for (size_t k = 0; k < track.sectors.size(); ++k) {
+            if (&track.sectors[k] == gone) {
+                track.sectors.erase(track.sectors.begin() + long(k));
+                return;
+            }
+        }
+    }
+}
+
+// The index of the sample file `name` in SampleDiskFiles().
+size_t SampleIndex(const std::string& name) {
+    std::vector<TestFile> files = SampleDiskFiles();
+    for (size_t i = 0; i < files.size(); ++i)
+        if (files[i].name == name) return i;
+    return files.size();
+}
+
+TEST(DiskImage, MissingSectorMakesOnlyItsFileUnreadable) {
+    Fixture f;
+    int raw = f.firstBlocks[SampleIndex("RAW.SCR")];
+    RemoveSector(&f, raw + 3, 1);
+    // README.TXT's one record lies in its block's first sector: the second is
+    // not needed.
+    RemoveSector(&f, f.firstBlocks[SampleIndex("README.TXT")], 1);
+    Disk image = Read(WriteDiskImage(f.layout));
+    Bytes bytes;
+    std::string error = Extract(image, 0, "RAW.SCR", &bytes);
+    EXPECT_NE(error.find("is missing"), std::string::npos) << error;
+    EXPECT_TRUE(bytes.empty());
+    // Listed all the same, with its size and its reason.
+    const DiskFile& listed = image.files[size_t(FindDiskFile(image, 0, "RAW.SCR"))];
+    EXPECT_EQ(listed.size, 16384u);
+    EXPECT_EQ(listed.error, error);
+    for (const char* name : {"PICTURE.SCR", "PICTURE.PAL", "PACKED.SCR", "README.TXT"})
+        EXPECT_EQ(Extract(image, 0, name, &bytes), "") << name;
+}
+
+TEST(DiskImage, MissingTrackMakesOnlyItsFilesUnreadable) {
+    Fixture f;
+    int raw = f.firstBlocks[SampleIndex("RAW.SCR")];
+    f.layout.tracks[size_t(raw * 2 / 9)].present = false;  // not on the extended image
+    Disk image = Read(WriteDiskImage(f.layout));
+    Bytes bytes;
+    std::string error = Extract(image, 0, "RAW.SCR", &bytes);
+    EXPECT_EQ(error, "track " + std::to_string(raw * 2 / 9) + " is not on the image");
+    EXPECT_EQ(Extract(image, 0, "PICTURE.SCR", &bytes), "");
+    // A disk of fewer tracks than the format's blocks reach.
+    Fixture shortDisk;
+    shortDisk.layout.tracks.resize(10);
+    shortDisk.layout.trackCount = 10;
+    image = Read(WriteDiskImage(shortDisk.layout));
+    EXPECT_EQ(Extract(image, 0, "PICTURE.SCR", &bytes), "");
+    error = Extract(image, 0, "README.TXT", &bytes);
+    EXPECT_NE(error.find("is not on the image"), std::string::npos) << error;
+}
+
+TEST(DiskImage, DoubleSidedImageKeepsItsFilesOnTheFirstSide) {
+    TestFormat format = TestFormat::kSystem;
+    DiskLayout layout = FormattedDisk(format, false, 2);
+    WriteFiles(&layout, format, SampleDiskFiles());
+    // The second side holds a directory of its own, which is not this disk's.
+    for (size_t t = 1; t < layout.tracks.size(); t += 2)
+        for (SectorLayout& s : layout.tracks[t].sectors) s.data.assign(512, 0x00);
+    Disk image = Read(WriteDiskImage(layout));
+    EXPECT_EQ(image.tracks.size(), 80u);
+    Bytes bytes;
+    EXPECT_EQ(Extract(image, 0, "PICTURE.SCR", &bytes), "");
+    EXPECT_EQ(bytes, StoredBytes(SampleDiskFiles()[SampleIndex("PICTURE.SCR")].bytes));
+}
+
+// A malformed image: what the reader says of the image, or of one of its
+// files when the image itself is read.
+struct BadImage {
+    const char* name;
+    Bytes bytes;
+    std::string imageError;  // empty: the image reads
+    std::string file;        // a file of user 0 that cannot be read
+    std::string fileError;   // the start of its reason
+};
+
+// The bytes of the sample image with `change` made to its layout.
+template <typename Change>
+Bytes Changed(Change change, bool extended = true) {
+    Fixture f;
+    f.layout.extended = extended;
+    change(&f);
+    return WriteDiskImage(f.layout);
+}
+
+// The sample image's bytes with `patch` applied to them and its track offsets.
+template <typename Patch>
+Bytes Patched(Patch patch, bool extended = true) {
+    Fixture f;
+    f.layout.extended = extended;
+    std::vector<size_t> offsets;
+    Bytes bytes = WriteDiskImage(f.layout, &offsets);
+    patch(&bytes, offsets);
+    return bytes;
+}
+
+// The standard sample image with its one track size set to `size`.
+Bytes StandardTrackSize(unsigned size) {
+    return Patched(
+        [=](Bytes* b, const std::vector<size_t>&) {
+            (*b)[0x32] = uint8_t(size);
+            (*b)[0x33] = uint8_t(size >> 8);
+        },
+        false);
+}
+
+// A sample image with one more directory entry, number `index`.
+Bytes WithEntry(size_t index, const Bytes& entry) {
+    return Changed([&](Fixture* f) { WriteDirectoryEntry(&f->layout, f->format, index, entry); });
+}
+
+std::vector<BadImage> BadImages() {
+    Bytes good = SampleDiskImage(TestFormat::kData, true, 1);
+    // The track where PLAN1.BIN starts, and where each track starts.
+    Fixture sample;
+    size_t planTrack = size_t(sample.firstBlocks[SampleIndex("PLAN1.BIN")]) * 2 / 9;
+    std::vector<size_t> offsets;
+    WriteDiskImage(sample.layout, &offsets);
+    std::vector<BadImage> cases = {
+        {"EmptyFile", {}, "empty file", "", ""},
+        {"NotADiskImage", MarkedScreen(), "not a disk image", "", ""},
+        {"SignatureOnly", Bytes(good.begin(), good.begin() + 34),
+         "the disk information block is cut short", "", ""},
+        {"TruncatedInFirstTrack", Bytes(good.begin(), good.begin() + 1000),
+         "the file system is not recognised: track 0 runs past the end of the image", "", ""},
+        {"TruncatedImage", Bytes(good.begin(), good.begin() + long(offsets[planTrack] + 100)), "",
+         "PLAN1.BIN", "track " + std::to_string(planTrack) + " runs past the end of the image"},
+        {"NoTracks", Patched([](Bytes* b, const std::vector<size_t>&) { (*b)[0x30] = 0; }),
+         "the image has no tracks", "", ""},
+        {"ThreeSides", Patched([](Bytes* b, const std::vector<size_t>&) { (*b)[0x31] = 3; }),
+         "the image has 3 sides, not 1 or 2", "", ""},
+        {"MoreTracksThanTheTableHolds", Patched([](Bytes* b, const std::vector<size_t>&) {
+             (*b)[0x30] = 103;
+             (*b)[0x31] = 2;
+         }),
+         "206 tracks are more than the track-size table holds", "", ""},
+        {"StandardTrackSizeBelowItsBlock", StandardTrackSize(255),
+         "the track size 255 is smaller than a Track-Info block", "", ""},
+        // Tracks of 65,535 bytes: the first holds the directory, the second
+        // starts inside the data of later ones, and the rest lie beyond the
+        // file.
+        {"StandardTrackSizeBeyondTheFile", StandardTrackSize(0xFFFF), "", "PLAN1.BIN",
+         "track " + std::to_string(planTrack) + " runs past the end of the image"},
+        // Every track but the first 255 x 256 bytes: the second starts inside
+        // the data of later ones, and the rest run past the end of the file.
+        {"TrackSizesBeyondTheFile", Patched([](Bytes* b, const std::vector<size_t>&) {
+             for (size_t i = 1; i < 40; ++i) (*b)[0x34 + i] = 0xFF;
+         }),
+         "", "PLAN1.BIN", "track "},
+        {"NoTrackInfoBlock",
+         Patched([](Bytes* b, const std::vector<size_t>& o) { (*b)[o[0]] = 'X'; }),
+         "the file system is not recognised: track 0 has no Track-Info block", "", ""},
+        {"SectorCountBeyondTheBlock",
+         Patched([](Bytes* b, const std::vector<size_t>& o) { (*b)[o[0] + 0x15] = 30; }),
+         "the file system is not recognised: track 0 lists 30 sectors, more than its block can "
+         "describe",
+         "", ""},
+        {"SectorCountOfZeroLengthSectors", Patched([](Bytes* b, const std::vector<size_t>& o) {
+             (*b)[o[0] + 0x15] = 29;  // the extra IDs are zero, stored length 0
+         }),
+         "", "", ""},
+        {"StandardSectorCountBeyondTheTrack",
+         Patched(
+             [](Bytes* b, const std::vector<size_t>& o) {
+                 (*b)[o[0] + 0x15] = 29;  // 29 x 512 bytes in a track of 9
+             },
+             false),
+         "the file system is not recognised: track 0 has sectors running past its end", "", ""},
+        {"SectorLengthBeyondTheTrack", Patched([](Bytes* b, const std::vector<size_t>& o) {
+             (*b)[o[0] + 0x18 + 6] = 0xFF;
+             (*b)[o[0] + 0x18 + 7] = 0xFF;
+         }),
+         "the file system is not recognised: track 0 has sectors running past its end", "", ""},
+        {"SectorLengthBeyondALaterTrack", Patched([=](Bytes* b, const std::vector<size_t>& o) {
+             (*b)[o[planTrack] + 0x18 + 8 * 8 + 7] = 0x20;  // its last sector: 8 KB
+         }),
+         "", "PLAN1.BIN",
+         "track " + std::to_string(planTrack) + " has sectors running past its end"},
+        {"SizeCodeBeyondAnyTrack",
+         Patched(
+             [](Bytes* b, const std::vector<size_t>& o) {
+                 (*b)[o[0] + 0x14] = 0xFF;  // 128 << 255 bytes a sector
+             },
+             false),
+         "the file system is not recognised: track 0 has sectors running past its end", "", ""},
+        {"UnknownSectorIds", Changed([](Fixture* f) {
+             for (SectorLayout& s : f->layout.tracks[0].sectors) s.id = uint8_t(s.id - 0xC0);
+         }),
+         "the file system is not recognised: the first sector ID is &01", "", ""},
+        {"FirstTrackWithoutSectors",
+         Changed([](Fixture* f) { f->layout.tracks[0].sectors.clear(); }),
+         "the file system is not recognised: track 0 has no sectors", "", ""},
+        {"DirectorySectorMissing", Changed([](Fixture* f) {
+             auto& sectors = f->layout.tracks[0].sectors;
+             sectors.erase(std::find_if(sectors.begin(), sectors.end(),
+                                        [](const SectorLayout& s) { return s.id == 0xC3; }));
+         }),
+         "the directory cannot be read: sector &C3 of track 0 is missing", "", ""},
+        {"DirectorySectorShort",
+         Changed([](Fixture* f) { FileSystemSector(&f->layout, f->format, 1)->data.resize(256); }),
+         "the directory cannot be read: sector &C2 of track 0 holds 256 bytes, not 512", "", ""},
+        {"BlockBeyondTheDisk", WithEntry(40, DirectoryEntry(0, "FAR.BIN", 0, 16, {150, 180})), "",
+         "FAR.BIN", "block 180 is beyond the disk"},
+        {"BlockNumber255", WithEntry(40, DirectoryEntry(0, "FAR.BIN", 0, 1, {255})), "", "FAR.BIN",
+         "block 255 is beyond the disk"},
+        {"BlockOfTheDirectory", WithEntry(40, DirectoryEntry(0, "DIR.BIN", 0, 9, {150, 1})), "",
+         "DIR.BIN", "block 1 belongs to the directory"},
+        {"NoBlockForItsRecords", WithEntry(40, DirectoryEntry(0, "HOLE.BIN", 0, 16, {150})), "",
+         "HOLE.BIN", "block 0 belongs to the directory"},
+        {"RecordCountOver128", WithEntry(40, DirectoryEntry(0, "BIG.BIN", 0, 129, {150})), "",
+         "BIG.BIN", "extent 0 has 129 records, more than 128"},
+        {"RecordCount255", WithEntry(40, DirectoryEntry(0, "BIG.BIN", 0, 255, {150})), "",
+         "BIG.BIN", "extent 0 has 255 records, more than 128"},
+        {"ExtentRepeats", Changed([](Fixture* f) {
+             WriteDirectoryEntry(&f->layout, f->format, 40,
+                                 DirectoryEntry(0, "TWICE", 0, 1, {150}));
+             WriteDirectoryEntry(&f->layout, f->format, 41,
+                                 DirectoryEntry(0, "TWICE", 0, 1, {151}));
+         }),
+         "", "TWICE", "extent 0 appears twice"},
+        {"ExtentMissing", Changed([](Fixture* f) {
+             std::vector<int> blocks(16);
+             for (int i = 0; i < 16; ++i) blocks[size_t(i)] = 150 + i;
+             WriteDirectoryEntry(&f->layout, f->format, 40,
+                                 DirectoryEntry(0, "GAP", 0, 128, blocks));
+             WriteDirectoryEntry(&f->layout, f->format, 41, DirectoryEntry(0, "GAP", 2, 1, {170}));
+         }),
+         "", "GAP", "extent 1 is missing"},
+        {"FirstExtentMissing", WithEntry(40, DirectoryEntry(0, "TAIL", 1, 1, {150})), "", "TAIL",
+         "extent 0 is missing"},
+        {"ExtentsOverlap", Changed([](Fixture* f) {
+             WriteDirectoryEntry(&f->layout, f->format, 40,
+                                 DirectoryEntry(0, "LAP", 0, 128, std::vector<int>(16, 150)));
+         }),
+         "", "LAP", "block 150 is used more than once"},
+        {"FilesOverlap", Changed([](Fixture* f) {
+             WriteDirectoryEntry(&f->layout, f->format, 40,
+                                 DirectoryEntry(0, "A", 0, 16, {150, 151}));
+             WriteDirectoryEntry(&f->layout, f->format, 41,
+                                 DirectoryEntry(0, "B", 0, 16, {151, 152}));
+         }),
+         "", "B", "block 151 is used more than once"},
+        {"OverlapsAnotherFilesBlock", Changed([](Fixture* f) {
+             WriteDirectoryEntry(&f->layout, f->format, 40,
+                                 DirectoryEntry(0, "THIEF", 0, 1, {f->firstBlocks[0]}));
+         }),
+         "", "PICTURE.SCR", "block 2 is used more than once"},
+    };
+    return cases;
+}
+
+TEST(DiskImage, BadInputIsACleanError) {
+    for (const BadImage& c : BadImages()) {
+        SCOPED_TRACE(c.name);
+        Disk image;
+        image.bytes = c.bytes;
+        std::string error;
+        int ok = ReadDiskImage(image.bytes, &image, &error);
+        if (!c.imageError.empty()) {
+            EXPECT_EQ(ok, 0);
+            EXPECT_EQ(error, c.imageError);
+            EXPECT_TRUE(image.files.empty());
+            EXPECT_TRUE(image.tracks.empty());
+            continue;
+        }
+        ASSERT_EQ(ok, 1) << error;
+        ExpectInside(image, image.bytes.size());
+        // Nothing of the image is outside its bytes, and every file either
+        // gives its size in bytes or says why not.
+        for (const DiskFile& file : image.files) {
+            Bytes bytes;
+            if (ExtractDiskFile(image.bytes, file, &bytes, &error)) {
+                EXPECT_EQ(bytes.size(), file.size) << file.name;
+            } else {
+                EXPECT_FALSE(error.empty()) << file.name;
+                EXPECT_EQ(error, file.error);
+            }
+        }
+        if (c.file.empty()) continue;
+        Bytes bytes;
+        EXPECT_EQ(Extract(image, 0, c.file, &bytes).rfind(c.fileError, 0), 0u)
+            << Extract(image, 0, c.file, &bytes);
+    }
+}
+
+TEST(DiskImage, OtherFilesStayReadableBesideABadOne) {
+    Bytes bytes;
+    const std::vector<BadImage> cases = BadImages();
+    for (const char* name : {"BlockBeyondTheDisk", "RecordCountOver128", "ExtentRepeats",
+                             "ExtentsOverlap", "FilesOverlap", "SectorLengthBeyondALaterTrack"}) {
+        for (const BadImage& c : cases) {
+            if (c.name != std::string(name)) continue;
+            Disk image = Read(c.bytes);
+            EXPECT_EQ(Extract(image, 0, "PICTURE.SCR", &bytes), "") << name;
+            EXPECT_EQ(bytes.size(), 16512u) << name;
+        }
+    }
+}
+
+// 64 entries, each a file of its own, all in one block; and 64 extents of one
+// file in one block.
+TEST(DiskImage, SixtyFourEntriesInOneBlock) {
+    TestFormat format = TestFormat::kData;
+    DiskLayout files = FormattedDisk(format, false, 1);
+    DiskLayout extents = FormattedDisk(format, false, 1);
+    for (size_t i = 0; i < 64; ++i) {
+        WriteDirectoryEntry(
+            &files, format, i,
+            DirectoryEntry(0, std::to_string(100 + i), 0, 128, std::vector<int>(16, 2)));
+        WriteDirectoryEntry(&extents, format, i,
+                            DirectoryEntry(0, "ONE", int(i), 128, std::vector<int>(16, 2)));
+    }
+    Disk image = Read(WriteDiskImage(files));
+    ASSERT_EQ(image.files.size(), 64u);
+    for (const DiskFile& file : image.files)
+        EXPECT_EQ(file.error, "block 2 is used more than once");
+    image = Read(WriteDiskImage(extents));
+    ASSERT_EQ(image.files.size(), 1u);
+    EXPECT_EQ(image.files[0].size, 64u * 16384u);
+    EXPECT_EQ(image.files[0].error, "block 2 is used more than once");
+}
+
+TEST(DiskImage, BlocksBeyondTheRecordsAreNotRead) {
+    // 8 records fill one block: the numbers after it are not the file's.
+    Bytes bytes;
+    Disk image = Read(WithEntry(40, DirectoryEntry(0, "ONE.BIN", 0, 8, {150, 250, 1, 2})));
+    EXPECT_EQ(Extract(image, 0, "ONE.BIN", &bytes), "");
+    EXPECT_EQ(bytes.size(), 1024u);
+    EXPECT_EQ(Extract(image, 0, "PICTURE.SCR", &bytes), "");
+    // An empty file: one extent of no records.
+    image = Read(WithEntry(40, DirectoryEntry(2, "EMPTY", 0, 0, {})));
+    EXPECT_EQ(Extract(image, 2, "EMPTY", &bytes), "");
+    EXPECT_TRUE(bytes.empty());
+}
+
+// Every byte of the disk information block, the first Track-Info block and
+// the directory set to 0x00 and 0xFF and each of its bits flipped, and the
+// image cut at every 16 bytes: the reader never reads outside the image and
+// every file it lists either extracts to its size or says why not.
+TEST(DiskImage, MutatedImagesNeverReadOutside) {
+    for (bool extended : {false, true}) {
+        TestFormat format = TestFormat::kData;
+        DiskLayout layout = FormattedDisk(format, extended, 1, 3);
+        WriteFiles(&layout, format,
+                   {{0, "A.SCR", Bytes(3000, 0x41)},
+                    {1, "B.PAL", Bytes(300, 0x42)},
+                    {0, "C.BIN", Bytes(5000, 0x43)}});
+        std::vector<size_t> offsets;
+        const Bytes good = WriteDiskImage(layout, &offsets);
+        std::vector<size_t> positions;
+        for (size_t i = 0; i < 512; ++i) positions.push_back(i);
+        for (size_t i = 0; i < 4 * 512 + 512; ++i) positions.push_back(offsets[0] + 256 + i);
+        auto check = [](const Bytes& bytes) {
+            DiskImage image;
+            std::string error;
+            if (!ReadDiskImage(bytes, &image, &error)) {
+                EXPECT_FALSE(error.empty());
+                return;
+            }
+            ExpectInside(image, bytes.size());
+            for (const DiskFile& file : image.files) {
+                Bytes out;
+                if (ExtractDiskFile(bytes, file, &out, &error))
+                    EXPECT_EQ(out.size(), file.size);
+                else
+                    EXPECT_FALSE(error.empty());
+            }
+        };
+        for (size_t p : positions) {
+            if (p >= good.size()) continue;
+            Bytes bytes = good;
+            for (uint8_t value : {uint8_t(0x00), uint8_t(0xFF)}) {
+                bytes[p] = value;
+                check(bytes);
+            }
+            for (int bit = 0; bit < 8; ++bit) {
+                bytes[p] = uint8_t(good[p] ^ (1 << bit));
+                check(bytes);
+            }
+        }
+        for (size_t length = 0; length < good.size(); length += 16)
+            check(Bytes(good.begin(), good.begin() + long(length)));
+    }
+}
+
+TEST(DiskImageFile, ReadsNoFurtherThanItsTracks) {
+    TempDir dir;
+    Bytes image = SampleDiskImage(TestFormat::kSystem, true, 2);
+    std::string path = dir.Write("game.dsk", image);
+    // The same image followed by a hole of almost 3 GB that the file system
+    // keeps without storing it.
+    constexpr off_t kHuge = off_t(3) << 30;
+    ASSERT_EQ(truncate(path.c_str(), kHuge), 0);
+    Disk fromFile;
+    std::string error;
+    ASSERT_TRUE(ReadDiskImageFile(path.c_str(), &fromFile.bytes, &fromFile, &error)) << error;
+    EXPECT_EQ(fromFile.bytes, image);
+    Disk fromMemory = Read(image);
+    ASSERT_EQ(fromFile.files.size(), fromMemory.files.size());
+    for (size_t i = 0; i < fromFile.files.size(); ++i) {
+        EXPECT_EQ(fromFile.files[i].name, fromMemory.files[i].name);
+        Bytes a, b;
+        EXPECT_TRUE(ExtractDiskFile(fromFile.bytes, fromFile.files[i], &a, &error));
+        EXPECT_TRUE(ExtractDiskFile(fromMemory.bytes, fromMemory.files[i], &b, &error));
+        EXPECT_EQ(a, b);
+    }
+}
+
+TEST(DiskImageFile, FilesThatAreNoImage) {
+    TempDir dir;
+    Bytes image = SampleDiskImage(TestFormat::kData, false, 1);
+    // A named pipe without a writer: opening it must not wait for one.
+    std::string pipe = dir.File("pipe.dsk");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"NoSuchFile", dir.File("none.dsk"), "no such file"},
+        {"Folder", dir.path().string(), "not a regular file"},
+        {"NamedPipe", pipe, "not a regular file"},
+        {"Empty", dir.Write("empty.dsk", {}), "empty file"},
+        {"ScreenFile", dir.Write("pic.dsk", MarkedScreen()), "not a disk image"},
+        {"CutInItsInformationBlock",
+         dir.Write("cut.dsk", Bytes(image.begin(), image.begin() + 200)),
+         "the disk information block is cut short"},
+        {"CutInItsFirstTrack", dir.Write("short.dsk", Bytes(image.begin(), image.begin() + 400)),
+         "the file system is not recognised: track 0 runs past the end of the image"},
+    };
+    for (const Case& c : cases) {
+        DiskImage read;
+        std::string error;
+        Bytes bytes = {1};
+        EXPECT_EQ(ReadDiskImageFile(c.path.c_str(), &bytes, &read, &error), 0) << c.name;
+        EXPECT_TRUE(bytes.empty()) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+}
+
+TEST(DiskImage, SignatureOfEitherFormat) {
+    Bytes standard = SampleDiskImage(TestFormat::kData, false, 1);
+    Bytes extended = SampleDiskImage(TestFormat::kData, true, 1);
+    EXPECT_TRUE(IsDiskImageSignature(standard.data(), 8));
+    EXPECT_FALSE(IsDiskImageSignature(standard.data(), 7));
+    EXPECT_TRUE(IsDiskImageSignature(extended.data(), 34));
+    EXPECT_FALSE(IsDiskImageSignature(extended.data(), 33));
+    Bytes text = {'M', 'V', ' ', '-', ' ', 'C', 'P', 'X'};
+    EXPECT_FALSE(IsDiskImageSignature(text.data(), text.size()));
+}
+
+TEST(DiskFileName, UserAndName) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int user;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"PIC.SCR", true, 0, "PIC.SCR"},
+        {"3/PIC.SCR", true, 3, "PIC.SCR"},
+        {"15/A", true, 15, "A"},
+        {"0/A", true, 0, "A"},
+        {"16/A", false, 0, ""},
+        {"/A", false, 0, ""},
+        {"3/", false, 0, ""},
+        {"", false, 0, ""},
+        {"x/A", false, 0, ""},
+        {"3/4/A", false, 0, ""},
+        {"003/A", false, 0, ""},
+        {"-1/A", false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        int user = -1;
+        std::string name;
+        EXPECT_EQ(ParseDiskFileName(c.text, &user, &name), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(user, c.user) << c.text;
+        EXPECT_EQ(name, c.name) << c.text;
+    }
+}
+
+TEST(DiskFileName, OutputNamesAreSafePaths) {
+    struct Case {
+        int user;
+        const char* name;
+        const char* extension;
+        const char* output;
+    };
+    const Case cases[] = {
+        {0, "PIC.SCR", "SCR", "PIC"},        {3, "PIC.SCR", "SCR", "3/PIC"},
+        {0, "NOEXT", "", "NOEXT"},           {0, "A/B.SCR", "SCR", "A_B"},
+        {12, "..\\X.SCR", "SCR", "12/.._X"}, {0, "A\x01:B.SCR", "SCR", "A__B"},
+    };
+    for (const Case& c : cases) {
+        DiskFile file{c.user, c.name, c.extension, 0, "", {}};
+        EXPECT_EQ(DiskFileOutputName(file), c.output) << c.name;
+    }
+}
+
+TEST(DiskScreenFile, ExtensionScrInAnyCase) {
+    const std::pair<const char*, bool> cases[] = {
+        {"SCR", true}, {"scr", true}, {"Scr", true}, {"SC", false}, {"BIN", false}, {"", false},
+    };
+    for (const auto& [extension, screen] : cases) {
+        DiskFile file{0, std::string("X.") + extension, extension, 0, "", {}};
+        EXPECT_EQ(IsDiskScreenFile(file), screen) << extension;
+    }
+}
+
+TEST(DiskScreenFile, PaletteOfTheSameUserOnly) {
+    Fixture f;
+    WriteDirectoryEntry(&f.layout, f.format, 40, DirectoryEntry(5, "RAW.pal", 0, 2, {150}));
+    WriteBlock(&f.layout, f.format, 150, FixturePalette(1));
+    Disk image = Read(WriteDiskImage(f.layout));
+    auto palette = [&](int user, const char* name) {
+        return DiskPaletteBytes(image, image.bytes,
+                                image.files[size_t(FindDiskFile(image, user, name))]);
+    };
+    EXPECT_EQ(palette(0, "PICTURE.SCR"),
+              StoredBytes(Concat(DiskHeader("PICTURE PAL"), FixturePalette(0))));
+    // User 3's RAW.PAL is not user 0's.
+    EXPECT_TRUE(palette(0, "RAW.SCR").empty());
+    EXPECT_EQ(palette(3, "RAW.PAL"), StoredBytes(FixturePalette(2)));
+    EXPECT_TRUE(palette(0, "PACKED.SCR").empty());
+    // A screen of user 5 finds its palette in lower case.
+    WriteDirectoryEntry(&f.layout, f.format, 41, DirectoryEntry(5, "RAW.SCR", 0, 1, {151}));
+    image = Read(WriteDiskImage(f.layout));
+    EXPECT_EQ(palette(5, "RAW.SCR"), StoredBytes(FixturePalette(1)));
+}
+
+// The picture the viewer has drawn: its mode, pens and colours.
+struct Drawn {
+    int mode;
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> colours;
+};
+
+Drawn Picture() {
+    Drawn drawn{gPictureState.mode, {}, {}};
+    if (gPictureState.bitmap == nullptr) return drawn;
+    for (unsigned row = 0; row < 200; ++row) {
+        const uint8_t* line = BitmapRow(gPictureState.bitmap, row);
+        drawn.pixels.insert(drawn.pixels.end(), line, line + 640);
+    }
+    const RGBQUAD* table = BitmapColours(gPictureState.bitmap);
+    for (int i = 0; i < 16; ++i) {
+        drawn.colours.push_back(table[i].rgbRed);
+        drawn.colours.push_back(table[i].rgbGreen);
+        drawn.colours.push_back(table[i].rgbBlue);
+    }
+    return drawn;
+}
+
+// The screen file `name` of user 0 on the disk, drawn with its palette file.
+Drawn DrawFromDisk(const Disk& image, const std::string& name) {
+    const DiskFile& file = image.files[size_t(FindDiskFile(image, 0, name))];
+    Bytes screen;
+    std::string error;
+    EXPECT_TRUE(ExtractDiskFile(image.bytes, file, &screen, &error)) << error;
+    Bytes palette = DiskPaletteBytes(image, image.bytes, file);
+    ResetPictureState();
+    OpenPictureFrom(&gPictureState, PictureSource{nullptr, screen.data(), int64_t(screen.size()),
+                                                  palette.empty() ? nullptr : palette.data(),
+                                                  int64_t(palette.size())});
+    Drawn drawn = Picture();
+    ReleasePictureState();
+    return drawn;
+}
+
+// The same screen file as a loose file, with the palette file beside it.
+Drawn DrawLoose(const TempDir& dir, const std::string& name) {
+    ResetPictureState();
+    OpenPicture(dir.File(name).c_str());
+    Drawn drawn = Picture();
+    ReleasePictureState();
+    return drawn;
+}
+
+TEST(DiskScreenFile, DrawnAsTheSameBytesInLooseFiles) {
+    // The loose files: every file of user 0 as it was written, the palette
+    // file under the name the viewer looks for.
+    TempDir dir;
+    for (const TestFile& file : SampleDiskFiles()) {
+        if (file.user != 0 || file.deleted) continue;
+        std::string name = file.name;
+        if (name.ends_with(".PAL")) name = name.substr(0, name.size() - 3) + "pal";
+        dir.Write(name, file.bytes);
+    }
+    for (const DiskVariant& v : kDiskVariants) {
+        SCOPED_TRACE(v.name);
+        Disk image = Read(SampleDiskImage(v.format, v.extended, v.sides));
+        std::vector<std::string> screens;
+        for (const DiskFile& file : image.files)
+            if (IsDiskScreenFile(file)) screens.push_back(file.name);
+        // PLAN1.BIN is drawn only when named.
+        EXPECT_EQ(screens, (std::vector<std::string>{"PICTURE.SCR", "RAW.SCR", "PACKED.SCR"}));
+        screens.push_back("PLAN1.BIN");
+        for (const std::string& name : screens) {
+            Drawn disk = DrawFromDisk(image, name);
+            Drawn loose = DrawLoose(dir, name);
+            EXPECT_EQ(disk.mode, loose.mode) << name;
+            EXPECT_EQ(disk.colours, loose.colours) << name;
+            EXPECT_TRUE(disk.pixels == loose.pixels) << name;
+            EXPECT_EQ(disk.pixels.size(), 640u * 200u) << name;
+        }
+        // The palettes were in use: PICTURE.PAL's mode 0 and colours; for
+        // RAW.SCR the built-in palette, not user 3's mode-2 RAW.PAL.
+        Drawn picture = DrawFromDisk(image, "PICTURE.SCR");
+        EXPECT_EQ(picture.mode, 0);
+        EXPECT_EQ(picture.colours[3], kFixtureColours[1][0]);
+        EXPECT_EQ(DrawFromDisk(image, "RAW.SCR").mode, 1);
+    }
+}
+
+TEST(DiskScreenFile, UnreadableScreenBesideOnesThatDraw) {
+    TempDir dir;
+    for (const TestFile& file : SampleDiskFiles())
+        if (file.user == 0 && !file.deleted) dir.Write(file.name, file.bytes);
+    Fixture f;
+    RemoveSector(&f, f.firstBlocks[SampleIndex("RAW.SCR")] + 7, 0);
+    Disk image = Read(WriteDiskImage(f.layout));
+    EXPECT_FALSE(image.files[size_t(FindDiskFile(image, 0, "RAW.SCR"))].error.empty());
+    for (const char* name : {"PACKED.SCR", "PLAN1.BIN"}) {
+        Drawn disk = DrawFromDisk(image, name);
+        EXPECT_TRUE(disk.pixels == DrawLoose(dir, name).pixels) << name;
+    }
+}
+
+}  // namespace
