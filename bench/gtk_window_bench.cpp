@@ -8,8 +8,9 @@
 // - StartToBlackFrame: the time from starting a program to its first frame
 //   with the client area black, and its resident memory then, for the viewer
 //   and beside it a minimal GTK 3 program with one window and a menu bar;
-//   for the viewer also the resident memory once a picture, opened through
-//   File > Open..., is shown (driven with xdotool).
+//   for both also the resident memory once a file chosen through File >
+//   Open... is shown (driven with xdotool): the viewer's picture, the minimal
+//   program's white client area, after the same file chooser.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -287,7 +288,7 @@ bool OpenThroughMenu(Display* display, Window window, const char* name) {
     return false;
 }
 
-void StartUp(benchmark::State& state, const char* program, bool withPicture) {
+void StartUp(benchmark::State& state, const char* program) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         state.SkipWithError("no X server (DISPLAY)");
@@ -312,27 +313,24 @@ void StartUp(benchmark::State& state, const char* program, bool withPicture) {
             state.SkipWithError("no black frame within 20 s");
             break;
         }
-        if (withPicture) {
-            if (!OpenThroughMenu(display, window, "~/picture.scr")) {
-                Stop(pid);
-                state.SkipWithError("the picture did not show");
-                break;
-            }
-            residentWithPicture += ResidentBytes(pid);
+        if (!OpenThroughMenu(display, window, "~/picture.scr")) {
+            Stop(pid);
+            state.SkipWithError("the chosen file did not show");
+            break;
         }
+        residentWithPicture += ResidentBytes(pid);
         Stop(pid);
     }
     XCloseDisplay(display);
     double iterations = double(state.iterations());
     state.counters["resident_MB"] = double(resident) / iterations / 1e6;
-    if (withPicture)
-        state.counters["resident_with_picture_MB"] = residentWithPicture / iterations / 1e6;
+    state.counters["resident_with_picture_MB"] = residentWithPicture / iterations / 1e6;
 }
 
 // QPV_BENCH_VIEWER names another build of the viewer to measure.
 void BM_StartToBlackFrame_Viewer(benchmark::State& state) {
     const char* other = std::getenv("QPV_BENCH_VIEWER");
-    StartUp(state, other != nullptr ? other : QPV_VIEWER_PROGRAM, true);
+    StartUp(state, other != nullptr ? other : QPV_VIEWER_PROGRAM);
 }
 BENCHMARK(BM_StartToBlackFrame_Viewer)
     ->UseManualTime()
@@ -340,7 +338,7 @@ BENCHMARK(BM_StartToBlackFrame_Viewer)
     ->Unit(benchmark::kMillisecond);
 
 void BM_StartToBlackFrame_MinimalGtk(benchmark::State& state) {
-    StartUp(state, QPV_MINIMAL_GTK_PROGRAM, false);
+    StartUp(state, QPV_MINIMAL_GTK_PROGRAM);
 }
 BENCHMARK(BM_StartToBlackFrame_MinimalGtk)
     ->UseManualTime()

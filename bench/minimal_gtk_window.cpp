@@ -1,14 +1,32 @@
 // The plainest GTK 3 program of the viewer's shape, beside which the start-up
 // benchmark measures the viewer: one window with a menu bar (File and View,
-// as the viewer's) over a drawing area painted black.
+// as the viewer's) over a drawing area painted black. File > Open... shows
+// GTK's file chooser in the current folder, as the viewer's does; once a file
+// is chosen the area is painted white, standing in for the picture.
 #include <gtk/gtk.h>
 
 namespace {
 
+bool gChosen = false;
+
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer) {
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    double level = gChosen ? 1 : 0;
+    cairo_set_source_rgb(cr, level, level, level);
     cairo_paint(cr);
     return TRUE;
+}
+
+void OnOpen(GtkMenuItem*, gpointer area) {
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        "Open", GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(area))), GTK_FILE_CHOOSER_ACTION_OPEN,
+        "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gchar* folder = g_get_current_dir();
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder);
+    g_free(folder);
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) gChosen = true;
+    gtk_widget_destroy(dialog);
+    gtk_widget_queue_draw(GTK_WIDGET(area));
 }
 
 GtkWidget* Menu(GtkWidget* bar, const char* title, const char* const* items) {
@@ -33,11 +51,14 @@ int main(int argc, char** argv) {
     GtkWidget* bar = gtk_menu_bar_new();
     static const char* const kFile[] = {"Open...", "Exit", nullptr};
     static const char* const kView[] = {"Mode", nullptr};
-    Menu(bar, "File", kFile);
+    GtkWidget* file = Menu(bar, "File", kFile);
     Menu(bar, "View", kView);
     gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
     GtkWidget* area = gtk_drawing_area_new();
     gtk_box_pack_start(GTK_BOX(box), area, TRUE, TRUE, 0);
+    GList* items = gtk_container_get_children(GTK_CONTAINER(file));
+    g_signal_connect(items->data, "activate", G_CALLBACK(OnOpen), area);
+    g_list_free(items);
     g_signal_connect(area, "draw", G_CALLBACK(OnDraw), nullptr);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     gtk_window_set_default_size(GTK_WINDOW(window), 960, 624);

@@ -217,14 +217,14 @@ struct BlockCursor {
 };
 
 // Far from the ends of the input, the block and the destination, tokens are
-// decoded with whole words: a stretch of literals 16 bytes at a time, a run 32
-// at a time, each store running up to 31 bytes past what the token makes.
+// decoded with whole words: a stretch of literals 16 bytes at a time, a run 16
+// at a time, each store running up to 15 bytes past what the token makes.
 // Those bytes are written over by the tokens that follow: every token makes at
 // least one byte from at most three, and the loop stops with at least 112
 // input bytes and 64 bytes of block and destination left, so the tokens after
 // it make at least 32 bytes more, up to where any store reached.
 constexpr size_t kInputSlack = 128;   // 16 read by a step, 3 x 32 to follow
-constexpr size_t kOutputSlack = 320;  // a run of 256 in stores of 32, 32 to follow, 32 to spare
+constexpr size_t kOutputSlack = 320;  // a run of 256, 32 to follow, 32 to spare
 
 void DecodeFarFromEnds(BlockCursor* cursor) {
     size_t room = size_t(std::min<uint64_t>(cursor->owed, uint64_t(cursor->full - cursor->out)));
