@@ -28,15 +28,16 @@ constexpr uint8_t kRunMarker = 0x01;
 
 uint16_t ReadU16le(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
 
-// Reads the first `count` bytes of the open `stream` into `file` in one call;
-// the caller closes it. A file that ends sooner than its size said (it shrank
-// meanwhile) is a failed read.
-int ReadStart(std::FILE* stream, int64_t count, FileBytes* file, FileFacts* facts) {
+// Reads the first `count` bytes of an open file into `file`, `readAll` filling
+// the buffer it is given; the caller closes the file. A file that ends sooner
+// than its size said (it shrank meanwhile) is a failed read.
+template <typename ReadAll>
+int ReadStart(int64_t count, ReadAll readAll, FileBytes* file, FileFacts* facts) {
     if (count <= 0) return 1;
     if (count > INT32_MAX) return facts->error = EFBIG, 0;
     uint8_t* data = static_cast<uint8_t*>(std::malloc(size_t(count)));
     if (data == nullptr) return facts->error = ENOMEM, 0;
-    if (std::fread(data, 1, size_t(count), stream) != size_t(count)) {
+    if (!readAll(data, size_t(count))) {
         facts->error = EIO;
         std::free(data);
         return 0;
@@ -60,15 +61,36 @@ int ReadOpenFile(const char* path, int64_t limit, FileBytes* file, FileFacts* fa
         facts->error = kNotRegularFile;
     } else {
         facts->size = status.st_size;
-        ok = ReadStart(stream, std::min<int64_t>(limit, status.st_size), file, facts);
+        auto readAll = [stream](uint8_t* data, size_t count) {
+            return std::fread(data, 1, count, stream) == count;
+        };
+        ok = ReadStart(std::min<int64_t>(limit, status.st_size), readAll, file, facts);
     }
     std::fclose(stream);
     return ok;
 }
 #else
-// Opened once, without waiting for a writer, and checked through the
+// `count` bytes from `descriptor` straight into `data`, with as many reads as
+// it takes (one, for a file on disk); false when the file ends first or a read
+// fails.
+bool ReadAllFrom(int descriptor, uint8_t* data, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t got = read(descriptor, data + done, count - done);
+        if (got > 0) {
+            done += size_t(got);
+        } else if (got == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Opened once, without waiting for a writer, and checked and read through the
 // descriptor: a path swapped for a named pipe after a check by name would
-// otherwise block the open.
+// otherwise block the open. No stream buffer stands between the file and the
+// bytes: they are read where they are kept, with no calls but the open, the
+// status, the read and the close.
 int ReadOpenFile(const char* path, int64_t limit, FileBytes* file, FileFacts* facts) {
     int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) return facts->error = errno, 0;
@@ -80,14 +102,10 @@ int ReadOpenFile(const char* path, int64_t limit, FileBytes* file, FileFacts* fa
         facts->error = kNotRegularFile;
     } else {
         facts->size = status.st_size;
-        std::FILE* stream = fdopen(descriptor, "rb");
-        if (stream == nullptr) {
-            facts->error = errno;
-        } else {
-            ok = ReadStart(stream, std::min<int64_t>(limit, status.st_size), file, facts);
-            std::fclose(stream);  // closes the descriptor
-            return ok;
-        }
+        auto readAll = [descriptor](uint8_t* data, size_t count) {
+            return ReadAllFrom(descriptor, data, count);
+        };
+        ok = ReadStart(std::min<int64_t>(limit, status.st_size), readAll, file, facts);
     }
     close(descriptor);
     return ok;
@@ -219,12 +237,15 @@ struct BlockCursor {
 // Far from the ends of the input, the block and the destination, tokens are
 // decoded with whole words: a stretch of literals 16 bytes at a time, a run 16
 // at a time, each store running up to 15 bytes past what the token makes.
-// Those bytes are written over by the tokens that follow: every token makes at
-// least one byte from at most three, and the loop stops with at least 112
-// input bytes and 64 bytes of block and destination left, so the tokens after
-// it make at least 32 bytes more, up to where any store reached.
-constexpr size_t kInputSlack = 128;   // 16 read by a step, 3 x 32 to follow
-constexpr size_t kOutputSlack = 320;  // a run of 256, 32 to follow, 32 to spare
+// Those bytes are written over by the tokens that follow: every store starts
+// where the token starts and ends at most 15 bytes past where the last token
+// ends, and the loop stops with at least 48 input bytes and 16 bytes of block
+// and destination left, so the tokens after it (each makes at least one byte
+// from at most three) make those 15 bytes and more. A token starts only with
+// more than 64 input bytes and 32 bytes of room left, and a run only when it
+// leaves 16.
+constexpr size_t kInputSlack = 64;   // 16 read by a step, 48 to follow
+constexpr size_t kOutputSlack = 32;  // 16 made by a step, 16 to follow
 
 void DecodeFarFromEnds(BlockCursor* cursor) {
     size_t room = size_t(std::min<uint64_t>(cursor->owed, uint64_t(cursor->full - cursor->out)));
@@ -232,11 +253,15 @@ void DecodeFarFromEnds(BlockCursor* cursor) {
     const uint8_t* in = cursor->in;
     const uint8_t* inLimit = cursor->end - kInputSlack;
     uint8_t* out = cursor->out;
-    uint8_t* outLimit = out + (room - kOutputSlack);
+    uint8_t* outEnd = out + room;
+    uint8_t* outLimit = outEnd - kOutputSlack;
     while (in < inLimit && out < outLimit) {
         if (in[0] == kRunMarker) {
             size_t count = RunCount(in[1]);
             uint64_t pattern = kEachByte * in[2];
+            // A run is taken only when it leaves 16 bytes of room, as one of
+            // 16 or fewer always does here.
+            if (size_t(outEnd - out) < count + 16) break;
             for (size_t i = 0; i < count; i += 16) {
                 StoreWord(out + i, pattern);
                 StoreWord(out + i + 8, pattern);
