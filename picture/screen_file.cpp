@@ -382,13 +382,17 @@ bool IsLongCompressedBody(const uint8_t* body, int32_t length) {
         filled += owed;
         at += 5;
         while (owed > 0) {
-            if (at >= length) return false;
-            if (body[at] != kRunMarker) {
-                ++at;
-                --owed;
-                continue;
-            }
-            if (length - at < 3) return false;
+            // The literals up to the next run marker, the block's end or the
+            // body's end, found with memchr.
+            int32_t span = std::min(owed, length - at);
+            const void* marker = std::memchr(body + at, kRunMarker, size_t(span));
+            int32_t literals = marker != nullptr
+                                   ? int32_t(static_cast<const uint8_t*>(marker) - (body + at))
+                                   : span;
+            at += literals;
+            owed -= literals;
+            if (owed == 0) break;
+            if (length - at < 3) return false;  // the body ends first, or inside the run
             int32_t count = body[at + 1] == 0 ? 256 : body[at + 1];
             owed -= std::min(count, owed);  // the rest of a run past the block is dropped
             at += 3;
