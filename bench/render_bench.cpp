@@ -95,6 +95,20 @@ void BM_LoadScreenImageCompressed(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScreenImageCompressed)->Apply(ScreenFileArgs);
 
+// Beside the sample, the two ends of what a compressed picture holds: a blank
+// screen (64 runs of 256 a block, the fewest tokens) and noise (long stretches
+// of literals, each 0x01 a run of one), to show that the time goes with the
+// number of tokens, not with the bytes made.
+void BM_LoadScreenImageCompressedBlank(benchmark::State& state) {
+    LoadScreenFile(state, EncodeScreenBlocks(Bytes(kScreenImageSize, 0x00), 4096));
+}
+BENCHMARK(BM_LoadScreenImageCompressedBlank)->Apply(ScreenFileArgs);
+
+void BM_LoadScreenImageCompressedNoisy(benchmark::State& state) {
+    LoadScreenFile(state, EncodeScreenBlocks(NoisyScreenImage(), 4096));
+}
+BENCHMARK(BM_LoadScreenImageCompressedNoisy)->Apply(ScreenFileArgs);
+
 // The block decoder alone, and beside it the byte-at-a-time state machine
 // that it replaced, on the same blocks.
 void DecodeBlocks(benchmark::State& state,

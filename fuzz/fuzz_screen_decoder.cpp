@@ -2,7 +2,8 @@
 // by the byte-at-a-time state machine must write the same bytes and count
 // them alike. The capacity comes from the input's last two bytes (0 to
 // 16,384), and the destination is filled with a pattern first, so that a byte
-// written where the state machine writes none shows.
+// written where the state machine writes none shows. The whole input, taken
+// as a body, must be found a long compressed one (or not) by both alike.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -20,5 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DecodeScreenBlocksStepwise(data, int32_t(size), expected.data(), capacity);
     int32_t decodedCount = DecodeScreenBlocks(data, int32_t(size), decoded.data(), capacity);
     if (decoded != expected || decodedCount != expectedCount) std::abort();
+    if (IsLongCompressedBody(data, int32_t(size)) !=
+        IsLongCompressedBodyStepwise(data, int32_t(size)))
+        std::abort();
     return 0;
 }

@@ -28,11 +28,12 @@ constexpr uint8_t kRunMarker = 0x01;
 
 uint16_t ReadU16le(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
 
-// Reads the next `count` bytes of the open `stream` into `file` in one call,
-// after the `file->size` bytes it holds already; the caller closes it. A file
-// that ends sooner than its size said (it shrank meanwhile) is a failed read,
-// which frees `file`.
-int ReadMore(std::FILE* stream, int64_t count, FileBytes* file, FileFacts* facts) {
+// Reads the next `count` bytes of an open file into `file`, after the
+// `file->size` bytes it holds already, `readAll` filling the buffer it is
+// given; the caller closes the file. A file that ends sooner than its size said
+// (it shrank meanwhile) is a failed read, which frees `file`.
+template <typename ReadAll>
+int ReadMore(ReadAll& readAll, int64_t count, FileBytes* file, FileFacts* facts) {
     if (count <= 0) return 1;
     int64_t total = int64_t(file->size) + count;
     uint8_t* data = total > INT32_MAX
@@ -40,7 +41,7 @@ int ReadMore(std::FILE* stream, int64_t count, FileBytes* file, FileFacts* facts
                         : static_cast<uint8_t*>(std::realloc(file->data, size_t(total)));
     if (data == nullptr) {
         facts->error = total > INT32_MAX ? EFBIG : ENOMEM;
-    } else if (std::fread(data + file->size, 1, size_t(count), stream) != size_t(count)) {
+    } else if (!readAll(data + file->size, size_t(count))) {
         facts->error = EIO;
     } else {
         file->data = data;
@@ -60,14 +61,16 @@ struct ReadLimit {
     ReadLimitOf limitOf;
 };
 
-// Reads the start of the open `stream`, a regular file of `size` bytes, as far
-// as `limit` says, into `file`; the caller closes it.
-int ReadStart(std::FILE* stream, int64_t size, const ReadLimit& limit, FileBytes* file,
+// Reads the start of an open regular file of `size` bytes, as far as `limit`
+// says, into `file` through `readAll`; the caller closes the file.
+template <typename ReadAll>
+int ReadStart(ReadAll readAll, int64_t size, const ReadLimit& limit, FileBytes* file,
               FileFacts* facts) {
-    if (limit.limitOf == nullptr) return ReadMore(stream, std::min(limit.limit, size), file, facts);
-    if (!ReadMore(stream, std::min<int64_t>(limit.headSize, size), file, facts)) return 0;
+    if (limit.limitOf == nullptr)
+        return ReadMore(readAll, std::min(limit.limit, size), file, facts);
+    if (!ReadMore(readAll, std::min<int64_t>(limit.headSize, size), file, facts)) return 0;
     int64_t wanted = std::min(limit.limitOf(file->data, file->size), size);
-    return ReadMore(stream, wanted - file->size, file, facts);
+    return ReadMore(readAll, wanted - file->size, file, facts);
 }
 
 #ifdef _WIN32
@@ -84,15 +87,36 @@ int ReadOpenFile(const char* path, const ReadLimit& limit, FileBytes* file, File
         facts->error = kNotRegularFile;
     } else {
         facts->size = status.st_size;
-        ok = ReadStart(stream, status.st_size, limit, file, facts);
+        auto readAll = [stream](uint8_t* data, size_t count) {
+            return std::fread(data, 1, count, stream) == count;
+        };
+        ok = ReadStart(readAll, status.st_size, limit, file, facts);
     }
     std::fclose(stream);
     return ok;
 }
 #else
-// Opened once, without waiting for a writer, and checked through the
+// `count` bytes from `descriptor` straight into `data`, with as many reads as
+// it takes (one, for a file on disk); false when the file ends first or a read
+// fails.
+bool ReadAllFrom(int descriptor, uint8_t* data, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t got = read(descriptor, data + done, count - done);
+        if (got > 0) {
+            done += size_t(got);
+        } else if (got == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Opened once, without waiting for a writer, and checked and read through the
 // descriptor: a path swapped for a named pipe after a check by name would
-// otherwise block the open.
+// otherwise block the open. No stream buffer stands between the file and the
+// bytes: they are read where they are kept, with no calls but the open, the
+// status, the read and the close.
 int ReadOpenFile(const char* path, const ReadLimit& limit, FileBytes* file, FileFacts* facts) {
     int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) return facts->error = errno, 0;
@@ -104,14 +128,10 @@ int ReadOpenFile(const char* path, const ReadLimit& limit, FileBytes* file, File
         facts->error = kNotRegularFile;
     } else {
         facts->size = status.st_size;
-        std::FILE* stream = fdopen(descriptor, "rb");
-        if (stream == nullptr) {
-            facts->error = errno;
-        } else {
-            ok = ReadStart(stream, status.st_size, limit, file, facts);
-            std::fclose(stream);  // closes the descriptor
-            return ok;
-        }
+        auto readAll = [descriptor](uint8_t* data, size_t count) {
+            return ReadAllFrom(descriptor, data, count);
+        };
+        ok = ReadStart(readAll, status.st_size, limit, file, facts);
     }
     close(descriptor);
     return ok;
@@ -243,12 +263,15 @@ struct BlockCursor {
 // Far from the ends of the input, the block and the destination, tokens are
 // decoded with whole words: a stretch of literals 16 bytes at a time, a run 16
 // at a time, each store running up to 15 bytes past what the token makes.
-// Those bytes are written over by the tokens that follow: every token makes at
-// least one byte from at most three, and the loop stops with at least 112
-// input bytes and 64 bytes of block and destination left, so the tokens after
-// it make at least 32 bytes more, up to where any store reached.
-constexpr size_t kInputSlack = 128;   // 16 read by a step, 3 x 32 to follow
-constexpr size_t kOutputSlack = 320;  // a run of 256, 32 to follow, 32 to spare
+// Those bytes are written over by the tokens that follow: every store starts
+// where the token starts and ends at most 15 bytes past where the last token
+// ends, and the loop stops with at least 48 input bytes and 16 bytes of block
+// and destination left, so the tokens after it (each makes at least one byte
+// from at most three) make those 15 bytes and more. A token starts only with
+// more than 64 input bytes and 32 bytes of room left, and a run only when it
+// leaves 16.
+constexpr size_t kInputSlack = 64;   // 16 read by a step, 48 to follow
+constexpr size_t kOutputSlack = 32;  // 16 made by a step, 16 to follow
 
 void DecodeFarFromEnds(BlockCursor* cursor) {
     size_t room = size_t(std::min<uint64_t>(cursor->owed, uint64_t(cursor->full - cursor->out)));
@@ -256,11 +279,15 @@ void DecodeFarFromEnds(BlockCursor* cursor) {
     const uint8_t* in = cursor->in;
     const uint8_t* inLimit = cursor->end - kInputSlack;
     uint8_t* out = cursor->out;
-    uint8_t* outLimit = out + (room - kOutputSlack);
+    uint8_t* outEnd = out + room;
+    uint8_t* outLimit = outEnd - kOutputSlack;
     while (in < inLimit && out < outLimit) {
         if (in[0] == kRunMarker) {
             size_t count = RunCount(in[1]);
             uint64_t pattern = kEachByte * in[2];
+            // A run is taken only when it leaves 16 bytes of room, as one of
+            // 16 or fewer always does here.
+            if (size_t(outEnd - out) < count + 16) break;
             for (size_t i = 0; i < count; i += 16) {
                 StoreWord(out + i, pattern);
                 StoreWord(out + i + 8, pattern);
@@ -320,6 +347,31 @@ bool DecodeBlockTokens(BlockCursor* cursor) {
         if (c.out == c.full) return false;
     }
     return true;
+}
+
+// Copies `count` bytes to a buffer that does not overlap the source. A load
+// made after a store whose address agrees with it in the low 12 bits waits
+// for that store on some processors ("4K aliasing": on AMD's Zen cores a
+// 16 KB memcpy runs about 20 times more slowly for it), and a forward copy
+// whose destination lies less than half a page past the source's offset
+// within a 4 KB page makes every load so: two blocks taken from the heap one
+// after the other land just so. Such a copy is made from its end backwards,
+// 16 bytes a step, where each load lies below the stores just made.
+void CopyAcrossPages(uint8_t* to, const uint8_t* from, size_t count) {
+    constexpr uintptr_t kPage = 4096;
+    uintptr_t ahead = (reinterpret_cast<uintptr_t>(to) - reinterpret_cast<uintptr_t>(from)) % kPage;
+    if (ahead == 0 || ahead >= kPage / 2) {
+        std::memcpy(to, from, count);
+        return;
+    }
+    size_t left = count;
+    for (; left >= 16; left -= 16) {
+        uint8_t step[16];
+        std::memcpy(step, from + left - 16, 16);
+        std::memcpy(to + left - 16, step, 16);
+    }
+    CopySmall(to, from, std::min<size_t>(left, 8));
+    if (left > 8) CopySmall(to + 8, from + 8, left - 8);
 }
 
 }  // namespace
@@ -391,13 +443,17 @@ bool IsLongCompressedBody(const uint8_t* body, int32_t length) {
         filled += owed;
         at += 5;
         while (owed > 0) {
-            if (at >= length) return false;
-            if (body[at] != kRunMarker) {
-                ++at;
-                --owed;
-                continue;
-            }
-            if (length - at < 3) return false;
+            // The literals up to the next run marker, the block's end or the
+            // body's end, found with memchr.
+            int32_t span = std::min(owed, length - at);
+            const void* marker = std::memchr(body + at, kRunMarker, size_t(span));
+            int32_t literals = marker != nullptr
+                                   ? int32_t(static_cast<const uint8_t*>(marker) - (body + at))
+                                   : span;
+            at += literals;
+            owed -= literals;
+            if (owed == 0) break;
+            if (length - at < 3) return false;  // the body ends first, or inside the run
             int32_t count = body[at + 1] == 0 ? 256 : body[at + 1];
             owed -= std::min(count, owed);  // the rest of a run past the block is dropped
             at += 3;
@@ -425,7 +481,7 @@ void LoadScreenImage(const uint8_t* data, int32_t size, uint8_t* image) {
         // Raw: anything beyond the image is ignored. A short raw dump is often
         // saved without the unseen last 48 bytes.
         written = std::min(length, kScreenImageSize);
-        std::memcpy(image, body, size_t(written));
+        CopyAcrossPages(image, body, size_t(written));
     }
     // What the file does not reach is zero; each byte is written once.
     std::memset(image + written, 0, size_t(kScreenImageSize - written));

@@ -1,5 +1,7 @@
 #include "tests/screen_decoder_stepwise.h"
 
+#include "picture/screen_file.h"
+
 int32_t DecodeScreenBlocksStepwise(const uint8_t* source, int32_t sourceLength,
                                    uint8_t* destination, int32_t capacity) {
     // The block signature "MJH", and the run token's first byte.
@@ -60,4 +62,31 @@ int32_t DecodeScreenBlocksStepwise(const uint8_t* source, int32_t sourceLength,
         }
     }
     return int32_t(out - destination);
+}
+
+bool IsLongCompressedBodyStepwise(const uint8_t* body, int32_t length) {
+    int32_t at = 0;
+    int32_t filled = 0;
+    while (filled < kScreenImageSize) {
+        // "MJH" and a length, which must be neither 0 nor past the image's end.
+        if (length - at < 5 || body[at] != 0x4D || body[at + 1] != 0x4A || body[at + 2] != 0x48)
+            return false;
+        int32_t owed = body[at + 3] | body[at + 4] << 8;
+        if (owed == 0 || owed > kScreenImageSize - filled) return false;
+        filled += owed;
+        at += 5;
+        while (owed > 0) {
+            if (at >= length) return false;
+            if (body[at] != 0x01) {
+                ++at;
+                --owed;
+                continue;
+            }
+            if (length - at < 3) return false;
+            int32_t count = body[at + 1] == 0 ? 256 : body[at + 1];
+            owed -= count < owed ? count : owed;
+            at += 3;
+        }
+    }
+    return length - at <= kRecordPadding;
 }

@@ -500,6 +500,36 @@ TEST(ReadWholeFile, RefusesFileBeyond32BitSize) {
     }
 }
 
+// A raw body is copied whole wherever the image lies against it: a little
+// past the body's offset within a 4 KB page (copied backwards) or not (copied
+// forwards), in lengths that are and are not whole 16-byte steps.
+TEST(LoadScreenImage, RawBodyCopiedWhateverThePlacement) {
+    constexpr size_t kPage = 4096;
+    const size_t lengths[] = {16384, 16384 - 48, 16384 - 7, 25, 9, 1};
+    const size_t offsets[] = {0, 1, 16, 2047, 2048, 4080};
+    for (size_t length : lengths) {
+        Bytes body = Pattern(length);
+        for (size_t offset : offsets) {
+            // The body at the start of a page, the image `offset` bytes past the
+            // start of a later page, between guards.
+            Bytes storage(8 * kPage + kScreenImageSize + 2 * kGuardSize, kGuard);
+            uintptr_t base = reinterpret_cast<uintptr_t>(storage.data());
+            uint8_t* source = storage.data() + (kPage - base % kPage) % kPage;
+            std::copy(body.begin(), body.end(), source);
+            uint8_t* image = source + 5 * kPage + offset;
+            std::fill(image - kGuardSize, image, kGuard);
+            std::fill(image, image + kScreenImageSize, 0xCD);
+            std::fill(image + kScreenImageSize, image + kScreenImageSize + kGuardSize, kGuard);
+            LoadScreenImage(source, int32_t(length), image);
+            EXPECT_EQ(Bytes(image, image + kScreenImageSize), Padded(body, kScreenImageSize))
+                << length << " bytes, offset " << offset;
+            EXPECT_EQ(Bytes(image - kGuardSize, image), Bytes(kGuardSize, kGuard));
+            EXPECT_EQ(Bytes(image + kScreenImageSize, image + kScreenImageSize + kGuardSize),
+                      Bytes(kGuardSize, kGuard));
+        }
+    }
+}
+
 // A long body is compressed only when its blocks fill the image exactly, back
 // to back from its start, and end within the last record's padding.
 TEST(LoadScreenImage, LongCompressedBodies) {
