@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "disk/disk_image.h"
@@ -95,15 +96,15 @@ BENCHMARK(BM_ListDisk);
 void BM_DrawEveryScreenOnDisk(benchmark::State& state) {
     Drawing d;
     int drawn = 0;
-    // The image's bytes already in memory, as the loose files' are.
-    auto disk = std::make_shared<DiskInput>();
-    disk->bytes = d.disk;
     for (auto _ : state) {
         std::string error;
-        if (!ReadDiskImage(disk->bytes, &disk->image, &error)) {
+        DiskImage image;
+        if (!ReadDiskImage(d.disk, &image, &error)) {
             state.SkipWithError(error.c_str());
             break;
         }
+        // The image's bytes already in memory, as the loose files' are.
+        auto disk = std::make_shared<const DiskInput>("game.dsk", std::move(image), d.disk);
         drawn = 0;
         for (size_t i = 0; i < disk->image.files.size(); ++i) {
             if (!IsDiskScreenFile(disk->image.files[i])) continue;

@@ -469,7 +469,7 @@ std::string FileReadFailure(int error) {
 int ReadDiskImageFile(const char* path, std::vector<uint8_t>* bytes, DiskImage* image,
                       std::string* error, DiskFileFacts* found) {
     *image = DiskImage{};
-    bytes->clear();
+    if (bytes != nullptr) bytes->clear();
     DiskFileFacts ignored;
     if (found == nullptr) found = &ignored;
     *found = DiskFileFacts{FileFacts{0, 0}, false};
@@ -485,13 +485,11 @@ int ReadDiskImageFile(const char* path, std::vector<uint8_t>* bytes, DiskImage* 
         return 0;
     }
     found->signature = IsDiskImageSignature(file.data, size_t(file.size));
-    bytes->assign(file.data, file.data + file.size);
+    std::span<const uint8_t> stored(file.data, size_t(file.size));
+    int parsed = ReadDiskImage(stored, image, error);
+    if (parsed && bytes != nullptr) bytes->assign(stored.begin(), stored.end());
     std::free(file.data);
-    if (!ReadDiskImage(*bytes, image, error)) {
-        bytes->clear();
-        return 0;
-    }
-    return 1;
+    return parsed;
 }
 
 int ExtractDiskFile(std::span<const uint8_t> image, const DiskFile& file,

@@ -90,6 +90,8 @@ struct DiskTrack {
 struct DiskSpan {
     size_t offset;
     size_t length;
+
+    bool operator==(const DiskSpan&) const = default;
 };
 
 enum class DiskFormat { kData, kSystem };
@@ -102,6 +104,8 @@ struct DiskFile {
     uint32_t size;                // the records of its extents x 128
     std::string error;            // why it cannot be read; empty when it can
     std::vector<DiskSpan> spans;  // its bytes in order, when it can be read
+
+    bool operator==(const DiskFile&) const = default;
 };
 
 struct DiskImage {
@@ -140,6 +144,7 @@ struct DiskFileFacts {
 // disk information block, then no further than the end of the tracks it
 // declares, however long the file is. The file is opened once, without waiting
 // (a named pipe in its place does not block), and checked through the open.
+// With `bytes` nullptr only the catalogue is kept.
 int ReadDiskImageFile(const char* path, std::vector<uint8_t>* bytes, DiskImage* image,
                       std::string* error, DiskFileFacts* facts = nullptr);
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "disk/disk_image.h"
@@ -15,20 +16,22 @@
 #include "viewer/picture_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto disk = std::make_shared<DiskInput>();
-    disk->bytes.assign(data, data + size);
+    std::vector<uint8_t> image(data, data + size);
+    DiskImage catalogue;
     std::string error;
-    if (!ReadDiskImage(disk->bytes, &disk->image, &error)) {
+    if (!ReadDiskImage(image, &catalogue, &error)) {
         DiskImageErrorListing("game.dsk", error);
         return 0;
     }
+    auto disk =
+        std::make_shared<const DiskInput>("game.dsk", std::move(catalogue), std::move(image));
+    const std::vector<uint8_t>& held = *disk->Bytes(&error);
     std::vector<uint8_t> bytes;
     PictureState state{};
     for (size_t i = 0; i < disk->image.files.size(); ++i) {
         const DiskFile& file = disk->image.files[i];
         DiskFileHeader header;
-        if (ExtractDiskFile(disk->bytes, file, &bytes, &error) && bytes.size() != file.size)
-            std::abort();
+        if (ExtractDiskFile(held, file, &bytes, &error) && bytes.size() != file.size) std::abort();
         ReadDiskFileHeader(bytes, &header);
         DiskFileOutputName(file);
         int user = -1;
@@ -40,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FindDiskFile(disk->image, user, name) < 0)
             std::abort();
         RenderInput input{"game.dsk/" + DiskFileName(file), "", disk, int(i), ""};
-        InputSource held;
-        if (PrepareSource(input, &held, &error)) LoadPictureFrom(&state, held.source);
+        InputSource source;
+        if (PrepareSource(input, &source, &error)) LoadPictureFrom(&state, source.source);
     }
     ReleasePictureStateOf(&state);
-    DiskListing("game.dsk", disk->image, disk->bytes);
+    DiskListing("game.dsk", disk->image, held);
     return 0;
 }

@@ -609,6 +609,32 @@ int Render(const Options& options) {
     return failed == 0 ? kExitOk : kExitFailed;
 }
 
+// The --info line of `input`, or its error line through `fail`.
+void DescribeInput(PictureState* state, const RenderInput& input, const FailureSink& fail) {
+    InputSource held;
+    std::string error;
+    if (!PrepareSource(input, &held, &error)) {
+        fail(input.shown, error);
+        return;
+    }
+    if (!LoadPictureFrom(state, held.source)) {
+        fail(input.shown, ReadFailure(state->screenFacts));
+        return;
+    }
+    const uint8_t* data = state->screenFileData;
+    int32_t size = state->screenFileSize;
+    bool header = HasDiskHeader(data, size);
+    int32_t offset = header ? kDiskHeaderSize : 0;
+    PictureInfo info{input.shown,
+                     state->screenFacts.size,
+                     header,
+                     DecodesAsBlocks(data + offset, size - offset),
+                     IsBuiltInPalette(state->currentPalette) ? "" : held.paletteShown,
+                     PaletteFailure(input, held, state->paletteFacts),
+                     state->mode};
+    std::printf("%s\n", InfoJson(info).c_str());
+}
+
 // --info: one JSON line for each screen file; nothing is written.
 int Describe(const Options& options) {
     int status = kExitOk;
@@ -618,29 +644,10 @@ int Describe(const Options& options) {
     };
     std::vector<RenderInput> found = FindInputs(options.paths, options.recursive, fail);
     PictureState state{};
-    for (const RenderInput& input : found) {
-        InputSource held;
-        std::string error;
-        if (!PrepareSource(input, &held, &error)) {
-            fail(input.shown, error);
-            continue;
-        }
-        if (!LoadPictureFrom(&state, held.source)) {
-            fail(input.shown, ReadFailure(state.screenFacts));
-            continue;
-        }
-        const uint8_t* data = state.screenFileData;
-        int32_t size = state.screenFileSize;
-        bool header = HasDiskHeader(data, size);
-        int32_t offset = header ? kDiskHeaderSize : 0;
-        PictureInfo info{input.shown,
-                         state.screenFacts.size,
-                         header,
-                         DecodesAsBlocks(data + offset, size - offset),
-                         IsBuiltInPalette(state.currentPalette) ? "" : held.paletteShown,
-                         PaletteFailure(input, held, state.paletteFacts),
-                         state.mode};
-        std::printf("%s\n", InfoJson(info).c_str());
+    for (RenderInput& input : found) {
+        DescribeInput(&state, input, fail);
+        // A disk image's bytes go once its last file is done.
+        input.disk.reset();
     }
     ReleasePictureStateOf(&state);
     return status;

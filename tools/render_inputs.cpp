@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "picture/palette_file.h"
 
@@ -51,12 +52,16 @@ struct ImageRead {
     DiskFileFacts facts;
 };
 
+// Only the catalogue is kept, so that a run of many images holds little of
+// each: the bytes go as the read returns, to be read again when a file needs
+// them, and so do the tracks, which served only to find where the files lie.
 ImageRead ReadImageFile(const std::string& path) {
-    auto disk = std::make_shared<DiskInput>();
-    disk->path = path;
+    DiskImage image;
     ImageRead read;
-    if (ReadDiskImageFile(path.c_str(), &disk->bytes, &disk->image, &read.error, &read.facts))
-        read.disk = std::move(disk);
+    if (ReadDiskImageFile(path.c_str(), nullptr, &image, &read.error, &read.facts)) {
+        image.tracks = {};
+        read.disk = std::make_shared<const DiskInput>(path, std::move(image));
+    }
     return read;
 }
 
@@ -164,6 +169,43 @@ void SearchFolder(const fs::path& folder, const std::string& shown, const std::s
 
 }  // namespace
 
+DiskInput::DiskInput(std::string imagePath, DiskImage catalogue)
+    : path(std::move(imagePath)), image(std::move(catalogue)) {}
+
+DiskInput::DiskInput(std::string imagePath, DiskImage catalogue, std::vector<uint8_t> bytes)
+    : path(std::move(imagePath)),
+      image(std::move(catalogue)),
+      read_(true),
+      bytes_(std::move(bytes)) {}
+
+const std::vector<uint8_t>* DiskInput::Bytes(std::string* error) const {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!read_) {
+        read_ = true;
+        DiskImage reread;
+        std::string reason;
+        DiskFileFacts facts{};
+        if (!ReadDiskImageFile(path.c_str(), &bytes_, &reread, &reason, &facts)) {
+            error_ = facts.file.error != 0 ? "the disk image cannot be read again: " +
+                                                 FileReadFailure(facts.file.error)
+                                           : "the disk image changed while it was read";
+        } else if (reread.files != image.files) {
+            // The re-read catalogue's spans were checked against these bytes;
+            // the inputs' indexes and names hold only while it is the same.
+            error_ = "the disk image changed while it was read";
+        }
+        if (!error_.empty()) {
+            bytes_.clear();
+            bytes_.shrink_to_fit();
+        }
+    }
+    if (!error_.empty()) {
+        *error = error_;
+        return nullptr;
+    }
+    return &bytes_;
+}
+
 int PrepareSource(const RenderInput& input, InputSource* held, std::string* error) {
     held->screen.clear();
     held->palette.clear();
@@ -174,8 +216,10 @@ int PrepareSource(const RenderInput& input, InputSource* held, std::string* erro
         return 1;
     }
     const DiskInput& disk = *input.disk;
+    const std::vector<uint8_t>* bytes = disk.Bytes(error);
+    if (bytes == nullptr) return 0;
     const DiskFile& file = disk.image.files[size_t(input.file)];
-    if (!ExtractDiskFile(disk.bytes, file, &held->screen, error)) return 0;
+    if (!ExtractDiskFile(*bytes, file, &held->screen, error)) return 0;
     held->source =
         PictureSource{nullptr, held->screen.data(), int64_t(held->screen.size()), nullptr, 0};
     held->paletteShown.clear();
@@ -186,7 +230,7 @@ int PrepareSource(const RenderInput& input, InputSource* held, std::string* erro
     const DiskFile& paletteFile = disk.image.files[size_t(palette)];
     std::string imageShown = input.shown.substr(0, input.shown.size() - DiskFileName(file).size());
     held->paletteShown = imageShown + DiskFileName(paletteFile);
-    if (!ExtractDiskFile(disk.bytes, paletteFile, &held->palette, &held->paletteError)) return 1;
+    if (!ExtractDiskFile(*bytes, paletteFile, &held->palette, &held->paletteError)) return 1;
     // A palette file of no records is there, as an empty file beside a loose
     // one is, and holds no record.
     static const uint8_t kNoBytes = 0;

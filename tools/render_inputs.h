@@ -2,26 +2,44 @@
 // command line, with --recursive the screen files inside folders, and the
 // screen files on disk images (named, or found among the inputs or, with
 // --recursive, in folders). Each is a path on disk, or a file of a disk image
-// that is read once and shared by the inputs of all its files.
+// whose catalogue is read once and shared by the inputs of all its files.
 #ifndef QPV_TOOLS_RENDER_INPUTS_H
 #define QPV_TOOLS_RENDER_INPUTS_H
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "disk/disk_image.h"
 #include "viewer/picture_state.h"
 
-// A disk image of the run: its file and its bytes as far as its tracks go,
-// read once, and its catalogue. Never changed once read, so the inputs of its
-// files read it from any thread.
+// A disk image of the run: its file and its catalogue (its files, without
+// the tracks they were found on), read while the inputs are gathered, and its
+// bytes as far as its tracks go, read again when the first of its files needs
+// them and freed with it once its last file is done. Its inputs share it from
+// any thread.
 struct DiskInput {
-    std::string path;
-    std::vector<uint8_t> bytes;
-    DiskImage image;
+    DiskInput(std::string imagePath, DiskImage catalogue);
+    // An image whose bytes are in memory already, and held from the start.
+    DiskInput(std::string imagePath, DiskImage catalogue, std::vector<uint8_t> bytes);
+
+    // The image's bytes, read on first use as the catalogue was (one open,
+    // no further than its tracks); nullptr with why when the file can no
+    // longer be read or no longer holds the same files, and so for every
+    // later call.
+    const std::vector<uint8_t>* Bytes(std::string* error) const;
+
+    const std::string path;
+    const DiskImage image;
+
+private:
+    mutable std::mutex lock_;
+    mutable bool read_ = false;
+    mutable std::vector<uint8_t> bytes_;
+    mutable std::string error_;  // empty when the bytes were read
 };
 
 struct RenderInput {
