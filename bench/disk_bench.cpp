@@ -90,30 +90,34 @@ void BM_ListDisk(benchmark::State& state) {
 }
 BENCHMARK(BM_ListDisk);
 
-// As the render command does: the image read into its catalogue once, then
-// each screen file's input made ready (its bytes and its palette file's
-// extracted) and opened through the viewer's open.
+// As the render command does: the image read into its catalogue, then each
+// screen file's input made ready (its bytes and its palette file's extracted)
+// and opened through the viewer's open. The image's bytes are in memory
+// already, as the loose files' are, held once outside the loop; each pass
+// parses them into its catalogue anew and extracts from them.
 void BM_DrawEveryScreenOnDisk(benchmark::State& state) {
     Drawing d;
     int drawn = 0;
+    std::string error;
+    DiskImage held;
+    if (!ReadDiskImage(d.disk, &held, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto disk = std::make_shared<const DiskInput>("game.dsk", std::move(held), d.disk);
     for (auto _ : state) {
-        std::string error;
         DiskImage image;
         if (!ReadDiskImage(d.disk, &image, &error)) {
             state.SkipWithError(error.c_str());
             break;
         }
-        // The image's bytes already in memory, as the loose files' are.
-        auto disk = std::make_shared<const DiskInput>("game.dsk", std::move(image), d.disk);
         drawn = 0;
-        for (size_t i = 0; i < disk->image.files.size(); ++i) {
-            if (!IsDiskScreenFile(disk->image.files[i])) continue;
-            RenderInput input{"game.dsk/" + DiskFileName(disk->image.files[i]), "", disk, int(i),
-                              ""};
-            InputSource held;
-
-            if (!PrepareSource(input, &held, &error)) continue;
-            OpenPictureFrom(&d.state, held.source);
+        for (size_t i = 0; i < image.files.size(); ++i) {
+            if (!IsDiskScreenFile(image.files[i])) continue;
+            RenderInput input{"game.dsk/" + DiskFileName(image.files[i]), "", disk, int(i), ""};
+            InputSource source;
+            if (!PrepareSource(input, &source, &error)) continue;
+            OpenPictureFrom(&d.state, source.source);
             drawn += Drawn(d.state);
         }
     }
