@@ -349,8 +349,9 @@ bool DecodeBlockTokens(BlockCursor* cursor) {
     return true;
 }
 
-// Copies `count` bytes to a buffer that does not overlap the source. A load
-// made after a store whose address agrees with it in the low 12 bits waits
+}  // namespace
+
+// A load made after a store whose address agrees with it in the low 12 bits waits
 // for that store on some processors ("4K aliasing": on AMD's Zen cores a
 // 16 KB memcpy runs about 20 times more slowly for it), and a forward copy
 // whose destination lies less than half a page past the source's offset
@@ -373,8 +374,6 @@ void CopyAcrossPages(uint8_t* to, const uint8_t* from, size_t count) {
     CopySmall(to, from, std::min<size_t>(left, 8));
     if (left > 8) CopySmall(to + 8, from + 8, left - 8);
 }
-
-}  // namespace
 
 int ReadFileStart(const char* path, int64_t limit, FileBytes* file, FileFacts* facts) {
     file->data = nullptr;

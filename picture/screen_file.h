@@ -3,6 +3,7 @@
 #ifndef QPV_PICTURE_SCREEN_FILE_H
 #define QPV_PICTURE_SCREEN_FILE_H
 
+#include <cstddef>
 #include <cstdint>
 
 // The video memory: 16,384 bytes.
@@ -86,6 +87,11 @@ bool IsLongCompressedBody(const uint8_t* body, int32_t length);
 // Whether a body (the bytes after a disk header, if any) is decoded as blocks:
 // a short one that starts with "MJH", or a long one as IsLongCompressedBody.
 bool DecodesAsBlocks(const uint8_t* body, int32_t length);
+
+// Copies `count` bytes to `to`, which does not overlap `from`, as memcpy does,
+// and as fast where `to` lies a little past `from` within a 4 KB page, as two
+// blocks taken from the heap one after the other do (see the definition).
+void CopyAcrossPages(uint8_t* to, const uint8_t* from, size_t count);
 
 // Fills the 16,384-byte `image` from a screen file's bytes. Always succeeds:
 // whatever the file does not reach stays zero. A body shorter than 16,384

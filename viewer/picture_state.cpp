@@ -27,7 +27,7 @@ int CopyStart(const uint8_t* bytes, int64_t size, int32_t limit, FileBytes* file
     if (file->size <= 0) return file->size = 0, 1;
     file->data = static_cast<uint8_t*>(std::malloc(size_t(file->size)));
     if (file->data == nullptr) return file->size = 0, 0;
-    std::memcpy(file->data, bytes, size_t(file->size));
+    CopyAcrossPages(file->data, bytes, size_t(file->size));
     return 1;
 }
 
