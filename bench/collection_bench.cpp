@@ -21,10 +21,10 @@
 
 #include "picture/palette_file.h"
 #include "picture/screen_file.h"
-#include "tests/picture_fixtures.h"
-#include "tests/screen_samples.h"
-#include "tests/test_files.h"
-#include "tools/png_file.h"
+#include "tests/support/picture_fixtures.h"
+#include "tests/support/screen_samples.h"
+#include "tests/support/test_files.h"
+#include "render_command/png_file.h"
 #include "viewer/picture_state.h"
 
 extern char** environ;

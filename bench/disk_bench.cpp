@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "disk/disk_image.h"
-#include "tests/disk_writer.h"
-#include "tests/picture_fixtures.h"
-#include "tests/screen_samples.h"
-#include "tests/test_files.h"
-#include "tools/render_inputs.h"
+#include "tests/support/disk_writer.h"
+#include "tests/support/picture_fixtures.h"
+#include "tests/support/screen_samples.h"
+#include "tests/support/test_files.h"
+#include "render_command/render_inputs.h"
 #include "viewer/picture_state.h"
 
 namespace {

@@ -32,7 +32,7 @@
 
 #include "render/indexed_bitmap.h"
 #include "picture/screen_file.h"
-#include "tests/test_files.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "picture/screen_file.h"
 #include "render/screen_render.h"
-#include "tests/screen_decoder_stepwise.h"
-#include "tests/screen_samples.h"
-#include "tests/test_files.h"
+#include "tests/support/screen_decoder_stepwise.h"
+#include "tests/support/screen_samples.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

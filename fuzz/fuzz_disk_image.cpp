@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "disk/disk_image.h"
-#include "tools/disk_listing.h"
-#include "tools/render_inputs.h"
+#include "render_command/disk_listing.h"
+#include "render_command/render_inputs.h"
 #include "viewer/picture_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/info_json.h"
+#include "render_command/info_json.h"
 
 namespace {
 

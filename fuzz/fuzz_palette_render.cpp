@@ -9,7 +9,7 @@
 
 #include "picture/palette_file.h"
 #include "render/screen_render.h"
-#include "tests/test_files.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

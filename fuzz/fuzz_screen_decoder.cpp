@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "picture/screen_file.h"
-#include "tests/screen_decoder_stepwise.h"
+#include "tests/support/screen_decoder_stepwise.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > size_t(INT32_MAX)) return 0;

@@ -11,10 +11,10 @@
 
 #include "picture/palette_file.h"
 #include "platform/core/backend.h"
-#include "tests/disk_writer.h"
-#include "tests/resource_files.h"
-#include "tests/screen_samples.h"
-#include "tests/test_files.h"
+#include "tests/support/disk_writer.h"
+#include "tests/support/resource_files.h"
+#include "tests/support/screen_samples.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 

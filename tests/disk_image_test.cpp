@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 #include "picture/palette_file.h"
-#include "tests/disk_writer.h"
-#include "tests/picture_fixtures.h"
-#include "tests/test_files.h"
+#include "tests/support/disk_writer.h"
+#include "tests/support/picture_fixtures.h"
+#include "tests/support/test_files.h"
 #include "viewer/picture_state.h"
 
 namespace {

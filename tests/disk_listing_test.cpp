@@ -1,14 +1,14 @@
 // The JSON lines of a disk image's listing: the members of each file, of an
 // unreadable one and of an image that cannot be read, and names that JSON must
 // escape.
-#include "tools/disk_listing.h"
+#include "render_command/disk_listing.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "tests/disk_writer.h"
-#include "tests/test_files.h"
+#include "tests/support/disk_writer.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "tests/pe_resources.h"
-#include "tests/test_files.h"
+#include "tests/support/pe_resources.h"
+#include "tests/support/test_files.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

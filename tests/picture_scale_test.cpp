@@ -1,14 +1,14 @@
 // The render command's outputs at other sizes: the stretch against the
 // mapping written out here, thumbnails against area averages worked out here
 // pixel by pixel.
-#include "tools/picture_scale.h"
+#include "render/picture_scale.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
-#include "render/nearest_sample.h"
+#include "stretch/nearest_sample.h"
 
 namespace {
 

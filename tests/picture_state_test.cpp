@@ -13,8 +13,8 @@
 #include <malloc.h>
 
 #include "picture/palette_file.h"
-#include "tests/picture_fixtures.h"
-#include "tests/test_files.h"
+#include "tests/support/picture_fixtures.h"
+#include "tests/support/test_files.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

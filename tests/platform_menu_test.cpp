@@ -13,8 +13,8 @@
 
 #include "platform/core/menu.h"
 #include "platform/memory/memory_window.h"
-#include "tests/resource_files.h"
-#include "tests/window_classes.h"
+#include "tests/support/resource_files.h"
+#include "tests/support/window_classes.h"
 #include "win32/resources.h"
 
 namespace {

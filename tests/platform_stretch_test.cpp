@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/memory/memory_window.h"
-#include "tests/window_classes.h"
+#include "tests/support/window_classes.h"
 
 namespace {
 

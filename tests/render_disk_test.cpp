@@ -11,10 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/disk_writer.h"
-#include "tests/picture_fixtures.h"
-#include "tests/test_files.h"
-#include "tests/tool_run.h"
+#include "tests/support/disk_writer.h"
+#include "tests/support/picture_fixtures.h"
+#include "tests/support/test_files.h"
+#include "tests/support/tool_run.h"
 
 namespace fs = std::filesystem;
 

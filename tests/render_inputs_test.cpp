@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "disk/disk_image.h"
-#include "tests/disk_writer.h"
-#include "tests/test_files.h"
-#include "tools/render_inputs.h"
+#include "tests/support/disk_writer.h"
+#include "tests/support/test_files.h"
+#include "render_command/render_inputs.h"
 
 namespace fs = std::filesystem;
 

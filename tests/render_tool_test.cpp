@@ -20,12 +20,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/picture_fixtures.h"
-#include "tests/screen_samples.h"
-#include "tests/test_files.h"
-#include "tests/tool_run.h"
+#include "tests/support/picture_fixtures.h"
+#include "tests/support/screen_samples.h"
+#include "tests/support/test_files.h"
+#include "tests/support/tool_run.h"
 #include "qpv_version.h"
-#include "tools/png_file.h"
+#include "render_command/png_file.h"
 
 extern char** environ;
 

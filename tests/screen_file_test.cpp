@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/screen_decoder_stepwise.h"
-#include "tests/screen_samples.h"
-#include "tests/test_files.h"
+#include "tests/support/screen_decoder_stepwise.h"
+#include "tests/support/screen_samples.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

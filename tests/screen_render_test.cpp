@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/picture_fixtures.h"
+#include "tests/support/picture_fixtures.h"
 
 // Colours compare and print as red, green, blue.
 bool operator==(const HardwareColour& a, const HardwareColour& b) {

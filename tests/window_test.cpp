@@ -17,9 +17,9 @@
 
 #include "platform/memory/memory_window.h"
 #include "render/indexed_bitmap.h"
-#include "tests/picture_fixtures.h"
-#include "tests/test_files.h"
-#include "tests/window_classes.h"
+#include "tests/support/picture_fixtures.h"
+#include "tests/support/test_files.h"
+#include "tests/support/window_classes.h"
 #include "viewer/picture_state.h"
 #include "win32/resources.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/core/menu.h"
-#include "tests/pe_resources.h"
-#include "tests/test_files.h"
+#include "tests/support/pe_resources.h"
+#include "tests/support/test_files.h"
 #include "win32/resources.h"
 
 extern const unsigned char kModuleResources[];

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/nearest_sample.h"
+#include "stretch/nearest_sample.h"
 
 namespace {
 

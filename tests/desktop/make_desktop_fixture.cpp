@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/disk_writer.h"
-#include "tests/screen_samples.h"
-#include "tests/test_files.h"
+#include "tests/support/disk_writer.h"
+#include "tests/support/screen_samples.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -1,0 +1,25 @@
+// What --info says about a screen file, as one line of JSON.
+#ifndef QPV_RENDER_COMMAND_INFO_JSON_H
+#define QPV_RENDER_COMMAND_INFO_JSON_H
+
+#include <cstdint>
+#include <string>
+
+struct PictureInfo {
+    std::string file;          // the path as found
+    int64_t size;              // the file's bytes
+    bool header;               // the disk header is recognised
+    bool compressed;           // the body is decoded as blocks
+    std::string palette;       // the palette file in use, or "" for the built-in one
+    std::string paletteError;  // why a palette file that exists was not read, or ""
+    int mode;
+};
+
+// One JSON object, without the line's end: file, size, header, body ("compressed"
+// or "raw"), palette (a path or null), mode, and palette_error when there is one.
+std::string InfoJson(const PictureInfo& info);
+
+// {"file": ..., "error": ...} for a file that could not be read.
+std::string InfoErrorJson(const std::string& file, const std::string& error);
+
+#endif

@@ -1,0 +1,54 @@
+// Writing the render command's output files without harming anything: an
+// existing output must be a regular file (or a symbolic link to one, which is
+// written through), must not be one of the run's inputs, and is replaced whole,
+// through a new file beside it, keeping its permissions.
+#ifndef QPV_RENDER_COMMAND_OUTPUT_FILE_H
+#define QPV_RENDER_COMMAND_OUTPUT_FILE_H
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+
+#include <sys/types.h>
+
+// The files a run reads, by identity (device and inode), so that another
+// spelling of the path or a link to the file is known as well. Each maps to
+// what it is, for the message ("the screen file a.scr").
+struct InputFiles {
+    std::map<std::pair<dev_t, ino_t>, std::string> files;
+};
+
+// Adds the file at `path`, if it exists, as `what` ("screen file").
+void AddInputFile(InputFiles* inputs, const std::string& path, const char* what);
+
+// Where an output goes once checked: `path` is the file that is created or
+// replaced (a symbolic link's target); `exists` says whether it exists, and
+// then `mode`, `owner` and `group` are its own.
+struct OutputTarget {
+    std::string path;
+    bool exists;
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+};
+
+// Checks that `output` may be written. Returns 1 with `target` filled, or 0
+// with the reason in `error` (the whole message after the output's name).
+int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarget* target,
+                std::string* error);
+
+// Writes through `write` to a new file beside `target.path`, then renames it into
+// place, so a failure leaves no partial file and the old one as it was. The new
+// file has the old one's permission bits (and, as root, its owner and group),
+// and is flushed to the disk before it replaces the old one.
+// `write` returns 1, or 0 with the reason in its string.
+int ReplaceFile(const OutputTarget& target,
+                const std::function<int(std::FILE*, std::string*)>& write, std::string* error);
+
+// `text` with control characters escaped (\n, \t, \xNN) and backslashes
+// doubled, so that a message naming it stays one line.
+std::string Printable(const std::string& text);
+
+#endif
