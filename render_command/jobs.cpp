@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -78,9 +79,13 @@ int OpenInput(PictureState* state, const RenderInput& input, int mode) {
     return 1;
 }
 
+// Puts the bytes that a write gives where the picture goes.
+typedef std::function<int(std::FILE*, std::string*)> StreamWrite;
+typedef std::function<int(const StreamWrite&, std::string*)> Place;
+
 // Writes the picture in the form `options` ask for, in place of `target`.
-int WritePictureFile(const IndexedBitmap* bitmap, const Options& options,
-                     const OutputTarget& target, std::string* error) {
+int WritePictureFile(const IndexedBitmap* bitmap, const Options& options, const Place& place,
+                     std::string* error) {
     const RGBQUAD* table = BitmapColours(bitmap);
     PngColour palette[kPictureColours];
     for (int i = 0; i < kPictureColours; ++i)
@@ -92,12 +97,9 @@ int WritePictureFile(const IndexedBitmap* bitmap, const Options& options,
             rows.push_back(thumbnail.pixels.data() + size_t(y) * size_t(thumbnail.width) * 3);
         RgbRows picture{uint32_t(thumbnail.width), uint32_t(thumbnail.height), rows.data(),
                         kSquareDensity};
-        return ReplaceFile(
-            target,
-            [&](std::FILE* stream, std::string* reason) {
-                return WriteRgbPng(stream, picture, reason);
-            },
-            error);
+        return place([&](std::FILE* stream,
+                         std::string* reason) { return WriteRgbPng(stream, picture, reason); },
+                     error);
     }
     IndexedRows picture{kPictureWidth, kPictureHeight,  nullptr,
                         palette,       kPictureColours, kNativeDensity};
@@ -112,12 +114,9 @@ int WritePictureFile(const IndexedBitmap* bitmap, const Options& options,
         for (int32_t y = 0; y < kPictureHeight; ++y) rows.push_back(BitmapRow(bitmap, unsigned(y)));
     }
     picture.rows = rows.data();
-    return ReplaceFile(
-        target,
-        [&](std::FILE* stream, std::string* reason) {
-            return WriteIndexedPng(stream, picture, reason);
-        },
-        error);
+    return place([&](std::FILE* stream,
+                     std::string* reason) { return WriteIndexedPng(stream, picture, reason); },
+                 error);
 }
 
 // Creates the folders of `output` below `outDir` that do not exist yet.
@@ -138,47 +137,62 @@ int CreateFolders(const std::string& outDir, const std::string& relative, std::s
     return 1;
 }
 
-// One picture of the run: opened into `state` and written to `output`.
-int RenderInputFile(PictureState* state, const RenderInput& input, const std::string& output,
-                    const Options& options, const InputFiles& inputs) {
+// One picture of the run: opened into `state` and written to `output`, or
+// standard output.
+JobOutcome RenderInputFile(PictureState* state, const RenderInput& input, const std::string& output,
+                           const Options& options, const InputFiles& inputs) {
     std::string error;
-    if (options.outDir != nullptr && !CreateFolders(options.outDir, input.output, &error)) {
+    if (options.outDir && !CreateFolders(*options.outDir, input.output, &error)) {
         Fail(output, error);
-        return 0;
+        return kJobFailed;
     }
     OutputTarget target;
-    if (!CheckOutput(output, inputs, &target, &error)) {
-        Fail(output, error);
-        return 0;
+    Place place = WriteStandardOutput;
+    if (options.outDir || !IsStandardOutput(output)) {
+        if (!CheckOutput(output, inputs, &target, &error)) {
+            Fail(output, error);
+            return kJobFailed;
+        }
+        if (target.exists && options.noClobber) {
+            Report(std::string(kProgram) + ": " + Printable(output) + ": exists; it is kept");
+            return kJobKept;
+        }
+        place = [&](const StreamWrite& write, std::string* reason) {
+            return ReplaceFile(target, write, reason);
+        };
     }
-    if (!OpenInput(state, input, options.mode)) return 0;
-    if (!WritePictureFile(state->bitmap, options, target, &error)) {
+    if (!OpenInput(state, input, options.mode)) return kJobFailed;
+    if (!WritePictureFile(state->bitmap, options, place, &error)) {
         Fail(output, error);
-        return 0;
+        return kJobFailed;
     }
-    return 1;
+    return kJobWritten;
 }
 
-// Renders a job; says what failed and returns 0, or returns 1.
-int RunJob(PictureState* state, const Job& job, const Options& options, const InputFiles& inputs) {
+// Renders a job, saying what failed.
+JobOutcome RunJob(PictureState* state, const Job& job, const Options& options,
+                  const InputFiles& inputs) {
     if (job.owner != nullptr) {
         Fail(job.input->shown, "same output name as " + Printable(job.owner->shown) + " (" +
                                    Printable(job.output) + ")");
-        return 0;
+        return kJobFailed;
     }
     return RenderInputFile(state, *job.input, job.output, options, inputs);
 }
 
 }  // namespace
 
-size_t RunJobs(const std::vector<Job>& jobs, const Options& options, const InputFiles& inputs) {
+JobCounts RunJobs(const std::vector<Job>& jobs, const Options& options, const InputFiles& inputs) {
     std::atomic<size_t> next{0};
     std::atomic<size_t> failed{0};
+    std::atomic<size_t> kept{0};
     auto work = [&] {
         PictureState state{};
         for (size_t i = next++; i < jobs.size(); i = next++) {
             StartPicture(i);
-            if (!RunJob(&state, jobs[i], options, inputs)) ++failed;
+            JobOutcome outcome = RunJob(&state, jobs[i], options, inputs);
+            if (outcome == kJobFailed) ++failed;
+            if (outcome == kJobKept) ++kept;
             // A disk image's bytes go once its last file is done.
             jobs[i].input->disk.reset();
             PictureDone(i);
@@ -190,7 +204,7 @@ size_t RunJobs(const std::vector<Job>& jobs, const Options& options, const Input
     for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
     work();
     for (std::thread& worker : workers) worker.join();
-    return failed;
+    return JobCounts{jobs.size() - failed - kept, kept, failed};
 }
 
 InputFiles RunInputs(const std::vector<RenderInput>& found) {
@@ -213,11 +227,11 @@ std::vector<Job> MakeJobs(std::vector<RenderInput>& found, const Options& option
     std::vector<Job> jobs;
     std::map<std::string, const RenderInput*> owners;
     for (RenderInput& input : found) {
-        if (options.outDir == nullptr) {
+        if (!options.outDir) {
             jobs.push_back(Job{&input, options.paths[1], nullptr});
             continue;
         }
-        std::string output = std::string(options.outDir) + "/" + input.output;
+        std::string output = *options.outDir + "/" + input.output;
         auto [owner, isFirst] = owners.emplace(input.output, &input);
         jobs.push_back(Job{&input, output, isFirst ? nullptr : owner->second});
     }

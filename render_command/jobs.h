@@ -29,9 +29,19 @@ std::vector<Job> MakeJobs(std::vector<RenderInput>& found, const Options& option
 // image: no output may replace one of them, whatever name it is given.
 InputFiles RunInputs(const std::vector<RenderInput>& found);
 
+// What became of a job: its picture written; its output kept, as it exists
+// and --no-clobber was given; or a failure, said through the reporter.
+enum JobOutcome { kJobWritten, kJobKept, kJobFailed };
+
+struct JobCounts {
+    size_t written;
+    size_t kept;
+    size_t failed;
+};
+
 // Renders the jobs on `options.jobs` threads, each with its own picture
-// state, reporting through the reporter; returns how many failed.
-size_t RunJobs(const std::vector<Job>& jobs, const Options& options, const InputFiles& inputs);
+// state, reporting through the reporter.
+JobCounts RunJobs(const std::vector<Job>& jobs, const Options& options, const InputFiles& inputs);
 
 // Why the palette file of `input` was not used, or "" when there is none or
 // it was read.

@@ -30,34 +30,27 @@ namespace {
 // A progress line is shown for runs of more files than this.
 constexpr size_t kFewFiles = 5;
 
-// Why the output folder cannot be used.
-std::string FolderFailure(int error) {
-    if (error == ENOENT || error == ENOTDIR) return "no such folder";
-    if (error == ENAMETOOLONG) return "name too long";
-    return std::strerror(error);
-}
-
 int Render(const Options& options) {
     size_t failed = 0;
     FailureSink fail = [&](const std::string& name, const std::string& reason) {
         Fail(name, reason);
         ++failed;
     };
-    if (options.outDir != nullptr) {
+    if (options.outDir) {
         struct stat folder;
-        if (stat(options.outDir, &folder) != 0) {
-            Fail(options.outDir, FolderFailure(errno));
+        if (stat(options.outDir->c_str(), &folder) != 0) {
+            Fail(*options.outDir, std::strerror(errno));
             return kExitFailed;
         }
         if (!S_ISDIR(folder.st_mode)) {
-            Fail(options.outDir, "not a folder");
+            Fail(*options.outDir, "not a folder");
             return kExitFailed;
         }
     }
-    std::vector<const char*> screens = options.paths;
-    if (options.outDir == nullptr) screens.resize(1);
+    std::vector<const char*> screens = PathArguments(options);
+    if (!options.outDir) screens.resize(1);
     std::vector<RenderInput> found = FindInputs(screens, options.recursive, fail);
-    if (options.outDir == nullptr) {
+    if (!options.outDir) {
         // One output: a disk image gives its first screen file.
         if (found.empty()) {
             if (failed == 0) Fail(screens[0], "no screen files on the disk image");
@@ -66,15 +59,19 @@ int Render(const Options& options) {
         found.resize(1);
     }
     InputFiles inputs = RunInputs(found);
-
     std::vector<Job> jobs = MakeJobs(found, options);
 
-    StartPictures(jobs.size(), options.outDir != nullptr && jobs.size() > kFewFiles && isatty(2));
-    size_t jobFailures = RunJobs(jobs, options, inputs);
+    StartPictures(jobs.size(), options.outDir && !options.quiet && jobs.size() > kFewFiles &&
+                                   isatty(STDERR_FILENO));
+    JobCounts counts = RunJobs(jobs, options, inputs);
     EndPictures();
-    failed += jobFailures;
-    if (options.outDir != nullptr)
-        std::printf("%zu written, %zu failed\n", jobs.size() - jobFailures, failed);
+    failed += counts.failed;
+    if (options.outDir && !options.quiet) {
+        if (options.noClobber)
+            std::printf("%zu written, %zu kept, %zu failed\n", counts.written, counts.kept, failed);
+        else
+            std::printf("%zu written, %zu failed\n", counts.written, failed);
+    }
     return failed == 0 ? kExitOk : kExitFailed;
 }
 
@@ -111,7 +108,7 @@ int Describe(const Options& options) {
         std::printf("%s\n", InfoErrorJson(name, reason).c_str());
         status = kExitFailed;
     };
-    std::vector<RenderInput> found = FindInputs(options.paths, options.recursive, fail);
+    std::vector<RenderInput> found = FindInputs(PathArguments(options), options.recursive, fail);
     PictureState state{};
     for (RenderInput& input : found) {
         DescribeInput(&state, input, fail);
@@ -127,11 +124,11 @@ int Describe(const Options& options) {
 // status is then 1.
 int List(const Options& options) {
     int status = kExitOk;
-    for (const char* path : options.paths) {
+    for (const std::string& path : options.paths) {
         std::vector<uint8_t> bytes;
         DiskImage image;
         std::string error;
-        if (!ReadDiskImageFile(path, &bytes, &image, &error)) {
+        if (!ReadDiskImageFile(path.c_str(), &bytes, &image, &error)) {
             std::printf("%s\n", DiskImageErrorListing(path, error).c_str());
             status = kExitFailed;
             continue;

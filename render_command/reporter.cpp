@@ -1,6 +1,9 @@
 #include "render_command/reporter.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -14,6 +17,8 @@ struct Reporter {
     std::mutex lock;
     bool progress;  // a progress line is drawn
     bool drawn;     // and is on the screen now
+    bool plain;     // the terminal takes no escape sequences: lines are cleared with spaces
+    size_t width;   // the characters of the line on the screen
     size_t total;
     size_t done;
     std::chrono::steady_clock::time_point start;
@@ -31,7 +36,10 @@ thread_local std::vector<std::string>* tPictureLines = nullptr;
 // Clears the progress line, if one is on the screen; the lock is held.
 void ClearProgress() {
     if (!gReporter.drawn) return;
-    std::fputs("\r\033[K", stderr);
+    if (gReporter.plain)
+        std::fprintf(stderr, "\r%*s\r", int(gReporter.width), "");
+    else
+        std::fputs("\r\033[K", stderr);
     gReporter.drawn = false;
 }
 
@@ -41,8 +49,19 @@ void DrawProgress() {
     double rate = seconds > 0 ? double(gReporter.done) / seconds : 0;
     size_t left = gReporter.total - gReporter.done;
     long remaining = rate > 0 ? long(double(left) / rate + 0.5) : 0;
-    std::fprintf(stderr, "\r%zu/%zu files, %.0f files/s, %ld:%02ld left\033[K", gReporter.done,
-                 gReporter.total, rate, remaining / 60, remaining % 60);
+    char line[128];
+    int width =
+        std::snprintf(line, sizeof line, "%zu/%zu files, %.0f files/s, %ld:%02ld left",
+                      gReporter.done, gReporter.total, rate, remaining / 60, remaining % 60);
+    size_t shown = width < 0 ? 0 : std::min(size_t(width), sizeof line - 1);
+    // What is left of a longer line before it is overwritten.
+    if (gReporter.plain)
+        std::fprintf(stderr, "\r%s%*s", line,
+                     int(gReporter.drawn && gReporter.width > shown ? gReporter.width - shown : 0),
+                     "");
+    else
+        std::fprintf(stderr, "\r%s\033[K", line);
+    gReporter.width = std::max(shown, gReporter.drawn ? gReporter.width : 0);
     gReporter.drawn = true;
 }
 
@@ -67,6 +86,8 @@ void StartPictures(size_t count, bool progress) {
     gReporter.total = count;
     gReporter.done = 0;
     gReporter.progress = progress;
+    const char* terminal = std::getenv("TERM");
+    gReporter.plain = terminal != nullptr && std::strcmp(terminal, "dumb") == 0;
     gReporter.start = std::chrono::steady_clock::now();
     gReporter.lines.assign(count, {});
     gReporter.finished.assign(count, false);

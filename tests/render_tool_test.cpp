@@ -162,7 +162,7 @@ TEST(RenderToolTest, OutDirGoesOnPastFailuresAndWritesEachFilesOwnPicture) {
     EXPECT_EQ(run.status, 1);
     std::vector<std::string> errors = Lines(run.err);
     ASSERT_EQ(errors.size(), 2u) << run.err;
-    EXPECT_EQ(errors[0], "quorvel-render: " + missing + ": no such file");
+    EXPECT_EQ(errors[0], "quorvel-render: " + missing + ": No such file or directory");
     EXPECT_NE(errors[1].find(sameName + ": same output name as " + first), std::string::npos)
         << errors[1];
 
@@ -192,7 +192,7 @@ TEST(RenderToolTest, AFailureSaysWhyAndLeavesTheOutputAsItWas) {
 
     const std::string root = dir.path().string() + "/";
     std::vector<Case> cases = {
-        {"MissingScreenFile", "MISSING.SCR", "out.png", "MISSING.SCR: no such file"},
+        {"MissingScreenFile", "MISSING.SCR", "out.png", "MISSING.SCR: No such file or directory"},
         {"ScreenFileIsAFolder", "folder.scr", "out.png", "folder.scr: not a regular file"},
         {"OutputInMissingFolder", "PIC.SCR", "nowhere/out.png",
          "nowhere/out.png: cannot write: No such file or directory"},
@@ -428,12 +428,13 @@ TEST(RenderToolTest, EveryMessageIsOneLineThatSaysWhatIsWrong) {
     std::string strange = dir.File("two\nlines\x01.scr");
     ToolRun run = RunTool({strange, dir.File("out.png")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "quorvel-render: " + dir.File("two\\nlines\\x01.scr") + ": no such file\n");
+    EXPECT_EQ(run.err, "quorvel-render: " + dir.File("two\\nlines\\x01.scr") +
+                           ": No such file or directory\n");
 
     std::string longFolder = "/" + std::string(4100, 'd');
     run = RunTool({"--out-dir", longFolder, screen});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "quorvel-render: " + longFolder + ": name too long\n");
+    EXPECT_EQ(run.err, "quorvel-render: " + longFolder + ": File name too long\n");
 
     run = RunTool({"--help"}, "/dev/full");
     EXPECT_EQ(run.status, 1);
@@ -780,7 +781,7 @@ TEST(RenderToolTest, InfoTellsWhatEachFileIs) {
     EXPECT_EQ(locked["palette_error"], "not a regular file");
     EXPECT_EQ(locked["mode"], 1);
     EXPECT_EQ(Json::parse(lines[4]), Json::parse(R"({"file": ")" + dir.File("gone.scr") +
-                                                 R"(", "error": "no such file"})"));
+                                                 R"(", "error": "No such file or directory"})"));
     // The byte 0xFF of the name, escaped as U+DCFF.
     EXPECT_NE(lines[5].find("\\udcff.scr\""), std::string::npos) << lines[5];
     EXPECT_EQ(Lines(RunTool({"--info", "-r", dir.path().string()}).out).size(), 5u);
