@@ -11,11 +11,8 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <pty.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -26,8 +23,6 @@
 #include "tests/support/tool_run.h"
 #include "qpv_version.h"
 #include "render_command/png_file.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -791,29 +786,11 @@ TEST(RenderToolTest, ProgressOnATerminalAndASummaryAtTheEnd) {
     ScreenTree tree;
     std::string out = tree.dir.File("out");
     fs::create_directory(out);
-    int master = -1;
-    int terminal = -1;
-    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
-    std::vector<char*> argv{const_cast<char*>(QPV_RENDER_TOOL), const_cast<char*>("-r"),
-                            const_cast<char*>("--out-dir"), out.data()};
-    std::string in = tree.dir.File("in");
-    argv.push_back(in.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, terminal, 2);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, QPV_RENDER_TOOL, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(terminal);
-    std::string shown;
-    char buffer[4096];
-    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(n));
-    close(master);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ToolSetup setup;
+    setup.err = ToolStream::kTerminal;
+    ToolRun run = RunToolWith({"-r", "--out-dir", out, tree.dir.File("in")}, setup);
+    EXPECT_EQ(run.status, 0);
+    const std::string& shown = run.terminal;
     EXPECT_NE(shown.find("13/13 files, "), std::string::npos) << shown;
     EXPECT_NE(shown.find(" files/s, "), std::string::npos) << shown;
     EXPECT_NE(shown.find(" left"), std::string::npos) << shown;
