@@ -461,7 +461,7 @@ int ReadDiskImage(std::span<const uint8_t> bytes, DiskImage* image, std::string*
 }
 
 std::string FileReadFailure(int error) {
-    if (error == ENOENT) return "no such file";
+    if (error == ENOENT) return std::strerror(ENOENT);
     if (error == kNotRegularFile) return "not a regular file";
     return std::string("cannot be read: ") + std::strerror(error);
 }

@@ -150,7 +150,8 @@ int ReadDiskImageFile(const char* path, std::vector<uint8_t>* bytes, DiskImage* 
 
 // Why a file could not be opened or read, in words for a message line, from
 // the error of the read's facts (the system's error number or
-// kNotRegularFile): "no such file", "not a regular file", "cannot be read: ...".
+// kNotRegularFile): "No such file or directory", "not a regular file", "cannot be
+// read: ...".
 std::string FileReadFailure(int error);
 
 // Puts the bytes of `file` of the image in `image` into `bytes`. Returns 1, or

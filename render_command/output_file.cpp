@@ -130,6 +130,23 @@ int ReplaceFile(const OutputTarget& target,
     return ok;
 }
 
+bool IsStandardOutput(const std::string& output) {
+    if (output == "-") return true;
+    struct stat named;
+    struct stat standard;
+    return !isatty(STDOUT_FILENO) && stat(output.c_str(), &named) == 0 &&
+           fstat(STDOUT_FILENO, &standard) == 0 && named.st_dev == standard.st_dev &&
+           named.st_ino == standard.st_ino;
+}
+
+int WriteStandardOutput(const std::function<int(std::FILE*, std::string*)>& write,
+                        std::string* error) {
+    std::string reason;
+    if (!write(stdout, &reason)) return *error = "cannot write: " + reason, 0;
+    if (std::fflush(stdout) != 0) return *error = CannotWrite(errno), 0;
+    return 1;
+}
+
 std::string Printable(const std::string& text) {
     static const char kHex[] = "0123456789abcdef";
     std::string shown;

@@ -47,6 +47,15 @@ int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarge
 int ReplaceFile(const OutputTarget& target,
                 const std::function<int(std::FILE*, std::string*)>& write, std::string* error);
 
+// Whether `output` names standard output: "-", or a name for the pipe or file
+// that standard output is (such as /dev/stdout), unless that is a terminal.
+bool IsStandardOutput(const std::string& output);
+
+// Writes through `write` to standard output. Returns 1, or 0 with the reason
+// in `error`, as ReplaceFile does.
+int WriteStandardOutput(const std::function<int(std::FILE*, std::string*)>& write,
+                        std::string* error);
+
 // `text` with control characters escaped (\n, \t, \xNN) and backslashes
 // doubled, so that a message naming it stays one line.
 std::string Printable(const std::string& text);

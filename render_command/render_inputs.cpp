@@ -97,7 +97,7 @@ bool AddNamedDiskFile(const std::string& argument, std::vector<RenderInput>* inp
         if (ParseDiskFileName(std::string_view(argument).substr(slash + 1), &user, &name))
             index = FindDiskFile(read.disk->image, user, name);
         if (index < 0) {
-            fail(argument, "no such file on the disk image");
+            fail(argument, "not on the disk image");
             return true;
         }
         inputs->push_back(DiskFileInput(read.disk, image, size_t(index), ""));

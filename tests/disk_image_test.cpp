@@ -624,7 +624,7 @@ TEST(DiskImageFile, FilesThatAreNoImage) {
         const char* error;
     };
     const Case cases[] = {
-        {"NoSuchFile", dir.File("none.dsk"), "no such file"},
+        {"NoSuchFile", dir.File("none.dsk"), "No such file or directory"},
         {"Folder", dir.path().string(), "not a regular file"},
         {"NamedPipe", pipe, "not a regular file"},
         {"Empty", dir.Write("empty.dsk", {}), "empty file"},

@@ -322,11 +322,9 @@ TEST(RenderDiskTest, ImagesAndNamesThatDoNotGiveAFile) {
     dir.Write("short.dsk", Bytes{'M', 'V', ' ', '-', ' ', 'C', 'P', 'C'});
     const std::string root = dir.path().string() + "/";
     const Case cases[] = {
-        {"NoSuchFileOnTheImage", "game.dsk/NOPE.SCR",
-         "game.dsk/NOPE.SCR: no such file on the disk image"},
-        {"NoSuchUser", "game.dsk/16/RAW.SCR",
-         "game.dsk/16/RAW.SCR: no such file on the disk image"},
-        {"DeletedFile", "game.dsk/OLD.SCR", "game.dsk/OLD.SCR: no such file on the disk image"},
+        {"NoSuchFileOnTheImage", "game.dsk/NOPE.SCR", "game.dsk/NOPE.SCR: not on the disk image"},
+        {"NoSuchUser", "game.dsk/16/RAW.SCR", "game.dsk/16/RAW.SCR: not on the disk image"},
+        {"DeletedFile", "game.dsk/OLD.SCR", "game.dsk/OLD.SCR: not on the disk image"},
         {"FileSystemNotRecognised", "unknown.dsk",
          "unknown.dsk: the file system is not recognised: the first sector ID is &01"},
         {"FileOfAnUnrecognisedImage", "unknown.dsk/A.SCR",

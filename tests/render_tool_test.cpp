@@ -11,11 +11,8 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <pty.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -26,8 +23,6 @@
 #include "tests/support/tool_run.h"
 #include "qpv_version.h"
 #include "render_command/png_file.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -162,7 +157,7 @@ TEST(RenderToolTest, OutDirGoesOnPastFailuresAndWritesEachFilesOwnPicture) {
     EXPECT_EQ(run.status, 1);
     std::vector<std::string> errors = Lines(run.err);
     ASSERT_EQ(errors.size(), 2u) << run.err;
-    EXPECT_EQ(errors[0], "quorvel-render: " + missing + ": no such file");
+    EXPECT_EQ(errors[0], "quorvel-render: " + missing + ": No such file or directory");
     EXPECT_NE(errors[1].find(sameName + ": same output name as " + first), std::string::npos)
         << errors[1];
 
@@ -192,7 +187,7 @@ TEST(RenderToolTest, AFailureSaysWhyAndLeavesTheOutputAsItWas) {
 
     const std::string root = dir.path().string() + "/";
     std::vector<Case> cases = {
-        {"MissingScreenFile", "MISSING.SCR", "out.png", "MISSING.SCR: no such file"},
+        {"MissingScreenFile", "MISSING.SCR", "out.png", "MISSING.SCR: No such file or directory"},
         {"ScreenFileIsAFolder", "folder.scr", "out.png", "folder.scr: not a regular file"},
         {"OutputInMissingFolder", "PIC.SCR", "nowhere/out.png",
          "nowhere/out.png: cannot write: No such file or directory"},
@@ -428,12 +423,13 @@ TEST(RenderToolTest, EveryMessageIsOneLineThatSaysWhatIsWrong) {
     std::string strange = dir.File("two\nlines\x01.scr");
     ToolRun run = RunTool({strange, dir.File("out.png")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "quorvel-render: " + dir.File("two\\nlines\\x01.scr") + ": no such file\n");
+    EXPECT_EQ(run.err, "quorvel-render: " + dir.File("two\\nlines\\x01.scr") +
+                           ": No such file or directory\n");
 
     std::string longFolder = "/" + std::string(4100, 'd');
     run = RunTool({"--out-dir", longFolder, screen});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "quorvel-render: " + longFolder + ": name too long\n");
+    EXPECT_EQ(run.err, "quorvel-render: " + longFolder + ": File name too long\n");
 
     run = RunTool({"--help"}, "/dev/full");
     EXPECT_EQ(run.status, 1);
@@ -780,7 +776,7 @@ TEST(RenderToolTest, InfoTellsWhatEachFileIs) {
     EXPECT_EQ(locked["palette_error"], "not a regular file");
     EXPECT_EQ(locked["mode"], 1);
     EXPECT_EQ(Json::parse(lines[4]), Json::parse(R"({"file": ")" + dir.File("gone.scr") +
-                                                 R"(", "error": "no such file"})"));
+                                                 R"(", "error": "No such file or directory"})"));
     // The byte 0xFF of the name, escaped as U+DCFF.
     EXPECT_NE(lines[5].find("\\udcff.scr\""), std::string::npos) << lines[5];
     EXPECT_EQ(Lines(RunTool({"--info", "-r", dir.path().string()}).out).size(), 5u);
@@ -790,29 +786,11 @@ TEST(RenderToolTest, ProgressOnATerminalAndASummaryAtTheEnd) {
     ScreenTree tree;
     std::string out = tree.dir.File("out");
     fs::create_directory(out);
-    int master = -1;
-    int terminal = -1;
-    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
-    std::vector<char*> argv{const_cast<char*>(QPV_RENDER_TOOL), const_cast<char*>("-r"),
-                            const_cast<char*>("--out-dir"), out.data()};
-    std::string in = tree.dir.File("in");
-    argv.push_back(in.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, terminal, 2);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, QPV_RENDER_TOOL, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(terminal);
-    std::string shown;
-    char buffer[4096];
-    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(n));
-    close(master);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ToolSetup setup;
+    setup.err = ToolStream::kTerminal;
+    ToolRun run = RunToolWith({"-r", "--out-dir", out, tree.dir.File("in")}, setup);
+    EXPECT_EQ(run.status, 0);
+    const std::string& shown = run.terminal;
     EXPECT_NE(shown.find("13/13 files, "), std::string::npos) << shown;
     EXPECT_NE(shown.find(" files/s, "), std::string::npos) << shown;
     EXPECT_NE(shown.find(" left"), std::string::npos) << shown;

@@ -12,7 +12,23 @@ struct ToolRun {
     int status;  // the exit status, or -1 when the program did not exit
     std::string out;
     std::string err;
+    std::string terminal;  // what a run on a terminal showed there
 };
+
+// Where a standard stream of the run goes: a file that is read back once the
+// run is over (or, for standard output, the file `stdoutPath`, not kept), a
+// pipe that is read while it runs, or a terminal of its own.
+enum class ToolStream { kFile, kPipe, kTerminal };
+
+struct ToolSetup {
+    ToolStream out = ToolStream::kFile;
+    ToolStream err = ToolStream::kFile;
+    std::string stdoutPath;
+    std::vector<std::string> environment;  // NAME=value, in place of the test's own
+};
+
+// Runs the render command with `arguments` as `setup` says, and waits for it.
+ToolRun RunToolWith(const std::vector<std::string>& arguments, const ToolSetup& setup);
 
 // Runs the render command with `arguments` and waits for it. Its standard
 // output goes to `stdoutPath` when one is given, and is then not kept.
