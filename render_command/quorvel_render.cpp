@@ -19,6 +19,7 @@
 #include "picture/screen_file.h"
 #include "qpv_version.h"
 #include "render_command/disk_listing.h"
+#include "render_command/first_readable.h"
 #include "render_command/info_json.h"
 #include "render_command/jobs.h"
 #include "render_command/options.h"
@@ -51,12 +52,12 @@ int Render(const Options& options) {
     if (!options.outDir) screens.resize(1);
     std::vector<RenderInput> found = FindInputs(screens, options.recursive, fail);
     if (!options.outDir) {
-        // One output: a disk image gives its first screen file.
+        // One output: a disk image gives its first readable screen file.
         if (found.empty()) {
             if (failed == 0) Fail(screens[0], "no screen files on the disk image");
             return kExitFailed;
         }
-        found.resize(1);
+        KeepFirstReadable(&found);
     }
     InputFiles inputs = RunInputs(found);
     std::vector<Job> jobs = MakeJobs(found, options);

@@ -53,15 +53,12 @@ struct ImageRead {
 };
 
 // Only the catalogue is kept, so that a run of many images holds little of
-// each: the bytes go as the read returns, to be read again when a file needs
-// them, and so do the tracks, which served only to find where the files lie.
+// each: the files' bytes are read when a file needs them.
 ImageRead ReadImageFile(const std::string& path) {
     DiskImage image;
     ImageRead read;
-    if (ReadDiskImageFile(path.c_str(), nullptr, &image, &read.error, &read.facts)) {
-        image.tracks = {};
+    if (ReadDiskImageFile(path.c_str(), nullptr, &image, &read.error, &read.facts))
         read.disk = std::make_shared<const DiskInput>(path, std::move(image));
-    }
     return read;
 }
 

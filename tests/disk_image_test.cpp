@@ -44,11 +44,9 @@ std::string Extract(const Disk& image, int user, const std::string& name, Bytes*
     return "";
 }
 
-// Every sector and every span of a file that the reader found lies inside the
-// `size` bytes of the image.
+// Every span of a file that the reader found lies inside the `size` bytes of
+// the image.
 void ExpectInside(const DiskImage& image, size_t size) {
-    for (const DiskTrack& track : image.tracks)
-        for (const DiskSector& s : track.sectors) EXPECT_LE(s.offset + s.length, size);
     for (const DiskFile& file : image.files)
         for (const DiskSpan& span : file.spans) EXPECT_LE(span.offset + span.length, size);
 }
@@ -264,7 +262,7 @@ TEST(DiskImage, DoubleSidedImageKeepsItsFilesOnTheFirstSide) {
     for (size_t t = 1; t < layout.tracks.size(); t += 2)
         for (SectorLayout& s : layout.tracks[t].sectors) s.data.assign(512, 0x00);
     Disk image = Read(WriteDiskImage(layout));
-    EXPECT_EQ(image.tracks.size(), 80u);
+    EXPECT_EQ(image.trackCount, 40);
     Bytes bytes;
     EXPECT_EQ(Extract(image, 0, "PICTURE.SCR", &bytes), "");
     EXPECT_EQ(bytes, StoredBytes(SampleDiskFiles()[SampleIndex("PICTURE.SCR")].bytes));
@@ -434,23 +432,6 @@ std::vector<BadImage> BadImages() {
          "", "GAP", "extent 1 is missing"},
         {"FirstExtentMissing", WithEntry(40, DirectoryEntry(0, "TAIL", 1, 1, {150})), "", "TAIL",
          "extent 0 is missing"},
-        {"ExtentsOverlap", Changed([](Fixture* f) {
-             WriteDirectoryEntry(&f->layout, f->format, 40,
-                                 DirectoryEntry(0, "LAP", 0, 128, std::vector<int>(16, 150)));
-         }),
-         "", "LAP", "block 150 is used more than once"},
-        {"FilesOverlap", Changed([](Fixture* f) {
-             WriteDirectoryEntry(&f->layout, f->format, 40,
-                                 DirectoryEntry(0, "A", 0, 16, {150, 151}));
-             WriteDirectoryEntry(&f->layout, f->format, 41,
-                                 DirectoryEntry(0, "B", 0, 16, {151, 152}));
-         }),
-         "", "B", "block 151 is used more than once"},
-        {"OverlapsAnotherFilesBlock", Changed([](Fixture* f) {
-             WriteDirectoryEntry(&f->layout, f->format, 40,
-                                 DirectoryEntry(0, "THIEF", 0, 1, {f->firstBlocks[0]}));
-         }),
-         "", "PICTURE.SCR", "block 2 is used more than once"},
     };
     return cases;
 }
@@ -466,7 +447,6 @@ TEST(DiskImage, BadInputIsACleanError) {
             EXPECT_EQ(ok, 0);
             EXPECT_EQ(error, c.imageError);
             EXPECT_TRUE(image.files.empty());
-            EXPECT_TRUE(image.tracks.empty());
             continue;
         }
         ASSERT_EQ(ok, 1) << error;
@@ -493,7 +473,7 @@ TEST(DiskImage, OtherFilesStayReadableBesideABadOne) {
     Bytes bytes;
     const std::vector<BadImage> cases = BadImages();
     for (const char* name : {"BlockBeyondTheDisk", "RecordCountOver128", "ExtentRepeats",
-                             "ExtentsOverlap", "FilesOverlap", "SectorLengthBeyondALaterTrack"}) {
+                             "SectorLengthBeyondALaterTrack"}) {
         for (const BadImage& c : cases) {
             if (c.name != std::string(name)) continue;
             Disk image = Read(c.bytes);
@@ -503,12 +483,51 @@ TEST(DiskImage, OtherFilesStayReadableBesideABadOne) {
     }
 }
 
+// Blocks named more than once, by one file or by several, as real disks have
+// them: each file reads its own records, shared or not.
+TEST(DiskImage, SharedBlocksAreReadForEveryFileThatNamesThem) {
+    Fixture f;
+    for (int b = 0; b < 3; ++b)
+        WriteBlock(&f.layout, f.format, 150 + b, Bytes(1024, uint8_t(0xA0 + b)));
+    const int picture = f.firstBlocks[SampleIndex("PICTURE.SCR")];
+    WriteDirectoryEntry(&f.layout, f.format, 40,
+                        DirectoryEntry(0, "LAP", 0, 128, std::vector<int>(16, 150)));
+    WriteDirectoryEntry(&f.layout, f.format, 41, DirectoryEntry(0, "A", 0, 16, {150, 151}));
+    WriteDirectoryEntry(&f.layout, f.format, 42, DirectoryEntry(0, "B", 0, 16, {151, 152}));
+    WriteDirectoryEntry(&f.layout, f.format, 43, DirectoryEntry(0, "THIEF", 0, 1, {picture}));
+    Disk image = Read(WriteDiskImage(f.layout));
+    auto blocks = [](std::initializer_list<uint8_t> fills) {
+        Bytes bytes;
+        for (uint8_t fill : fills) bytes.insert(bytes.end(), 1024, fill);
+        return bytes;
+    };
+    const Bytes pictureBytes = StoredBytes(SampleDiskFiles()[SampleIndex("PICTURE.SCR")].bytes);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"LAP", blocks({0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0,
+                        0xA0, 0xA0, 0xA0, 0xA0})},
+        {"A", blocks({0xA0, 0xA1})},
+        {"B", blocks({0xA1, 0xA2})},
+        {"THIEF", Bytes(pictureBytes.begin(), pictureBytes.begin() + 128)},
+        {"PICTURE.SCR", pictureBytes},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes;
+        EXPECT_EQ(Extract(image, 0, c.name, &bytes), "") << c.name;
+        EXPECT_TRUE(bytes == c.bytes) << c.name;
+    }
+}
+
 // 64 entries, each a file of its own, all in one block; and 64 extents of one
-// file in one block.
+// file in one block: every file reads, whatever else names its block.
 TEST(DiskImage, SixtyFourEntriesInOneBlock) {
     TestFormat format = TestFormat::kData;
     DiskLayout files = FormattedDisk(format, false, 1);
     DiskLayout extents = FormattedDisk(format, false, 1);
+    for (DiskLayout* layout : {&files, &extents}) WriteBlock(layout, format, 2, Bytes(1024, 0x5A));
     for (size_t i = 0; i < 64; ++i) {
         WriteDirectoryEntry(
             &files, format, i,
@@ -518,12 +537,62 @@ TEST(DiskImage, SixtyFourEntriesInOneBlock) {
     }
     Disk image = Read(WriteDiskImage(files));
     ASSERT_EQ(image.files.size(), 64u);
-    for (const DiskFile& file : image.files)
-        EXPECT_EQ(file.error, "block 2 is used more than once");
+    Bytes bytes;
+    for (const DiskFile& file : image.files) {
+        EXPECT_EQ(Extract(image, 0, file.name, &bytes), "") << file.name;
+        EXPECT_TRUE(bytes == Bytes(16384, 0x5A)) << file.name;
+    }
     image = Read(WriteDiskImage(extents));
     ASSERT_EQ(image.files.size(), 1u);
-    EXPECT_EQ(image.files[0].size, 64u * 16384u);
-    EXPECT_EQ(image.files[0].error, "block 2 is used more than once");
+    EXPECT_EQ(Extract(image, 0, "ONE", &bytes), "");
+    EXPECT_TRUE(bytes == Bytes(64 * 16384, 0x5A));
+}
+
+// A group that is no file (a blank name of user 13 whose extent 0 is missing)
+// naming every block from 0 to 255, the directory's and those past the disk's
+// end among them: the files beside it read as before.
+TEST(DiskImage, AnInvalidEntryChangesNoOtherFile) {
+    Fixture f;
+    for (int e = 0; e < 16; ++e) {
+        std::vector<int> blocks;
+        for (int b = 0; b < 16; ++b) blocks.push_back(e * 16 + b);
+        WriteDirectoryEntry(&f.layout, f.format, size_t(40 + e),
+                            DirectoryEntry(13, "", e + 1, 0x80, blocks));
+    }
+    Disk image = Read(WriteDiskImage(f.layout));
+    Bytes bytes;
+    EXPECT_EQ(Extract(image, 13, "", &bytes), "extent 0 is missing");
+    for (const TestFile& file : SampleDiskFiles()) {
+        if (file.deleted) continue;
+        EXPECT_EQ(Extract(image, file.user, file.name, &bytes), "") << file.name;
+        EXPECT_EQ(bytes, StoredBytes(file.bytes)) << file.name;
+    }
+}
+
+// A track whose sectors' ID fields all name another cylinder (41 on track 3),
+// holding the format's filler: a read of track 3 does not find them. Block 13
+// begins in the last sector of track 2 and ends in the first of track 3.
+TEST(DiskImage, SectorsOfAnotherCylinderAreMissing) {
+    Fixture f;
+    WriteBlock(&f.layout, f.format, 13, Bytes(1024, 0x3D));
+    for (SectorLayout& s : f.layout.tracks[3].sectors) s.cylinder = 41;
+    WriteDirectoryEntry(&f.layout, f.format, 40, DirectoryEntry(0, "HALF.BIN", 0, 4, {13}));
+    WriteDirectoryEntry(&f.layout, f.format, 41, DirectoryEntry(0, "WHOLE.BIN", 0, 8, {13}));
+    Disk image = Read(WriteDiskImage(f.layout));
+    Bytes bytes;
+    EXPECT_EQ(Extract(image, 0, "WHOLE.BIN", &bytes), "sector &C1 of track 3 is missing");
+    // Only the records a file has are read: these lie on track 2.
+    EXPECT_EQ(Extract(image, 0, "HALF.BIN", &bytes), "");
+    EXPECT_EQ(bytes, Bytes(512, 0x3D));
+    // Of the sample files, those with records on track 3 (PICTURE.SCR among
+    // them) are unreadable, the others read.
+    for (const TestFile& file : SampleDiskFiles()) {
+        if (file.deleted) continue;
+        int first = f.firstBlocks[SampleIndex(file.name)];
+        int last = first + int((file.bytes.size() + 1023) / 1024) - 1;
+        bool onTrack3 = first * 2 / 9 <= 3 && (last * 2 + 1) / 9 >= 3;
+        EXPECT_EQ(Extract(image, file.user, file.name, &bytes).empty(), !onTrack3) << file.name;
+    }
 }
 
 TEST(DiskImage, BlocksBeyondTheRecordsAreNotRead) {
@@ -600,7 +669,10 @@ TEST(DiskImageFile, ReadsNoFurtherThanItsTracks) {
     Disk fromFile;
     std::string error;
     ASSERT_TRUE(ReadDiskImageFile(path.c_str(), &fromFile.bytes, &fromFile, &error)) << error;
-    EXPECT_EQ(fromFile.bytes, image);
+    // What is held is the files' bytes, not the image's.
+    size_t filesSize = 0;
+    for (const DiskFile& file : fromFile.files) filesSize += file.size;
+    EXPECT_EQ(fromFile.bytes.size(), filesSize);
     Disk fromMemory = Read(image);
     ASSERT_EQ(fromFile.files.size(), fromMemory.files.size());
     for (size_t i = 0; i < fromFile.files.size(); ++i) {
@@ -715,14 +787,23 @@ TEST(DiskScreenFile, ExtensionScrInAnyCase) {
     }
 }
 
+// The bytes of the palette file of `screen`, as the render command takes
+// them; empty when there is none or it cannot be read.
+Bytes PaletteBytes(const Disk& image, const DiskFile& screen) {
+    Bytes palette;
+    std::string error;
+    int index = FindDiskPalette(image, screen);
+    if (index >= 0) ExtractDiskFile(image.bytes, image.files[size_t(index)], &palette, &error);
+    return palette;
+}
+
 TEST(DiskScreenFile, PaletteOfTheSameUserOnly) {
     Fixture f;
     WriteDirectoryEntry(&f.layout, f.format, 40, DirectoryEntry(5, "RAW.pal", 0, 2, {150}));
     WriteBlock(&f.layout, f.format, 150, FixturePalette(1));
     Disk image = Read(WriteDiskImage(f.layout));
     auto palette = [&](int user, const char* name) {
-        return DiskPaletteBytes(image, image.bytes,
-                                image.files[size_t(FindDiskFile(image, user, name))]);
+        return PaletteBytes(image, image.files[size_t(FindDiskFile(image, user, name))]);
     };
     EXPECT_EQ(palette(0, "PICTURE.SCR"),
               StoredBytes(Concat(DiskHeader("PICTURE PAL"), FixturePalette(0))));
@@ -765,7 +846,7 @@ Drawn DrawFromDisk(const Disk& image, const std::string& name) {
     Bytes screen;
     std::string error;
     EXPECT_TRUE(ExtractDiskFile(image.bytes, file, &screen, &error)) << error;
-    Bytes palette = DiskPaletteBytes(image, image.bytes, file);
+    Bytes palette = PaletteBytes(image, file);
     ResetPictureState();
     OpenPictureFrom(&gPictureState, PictureSource{nullptr, screen.data(), int64_t(screen.size()),
                                                   palette.empty() ? nullptr : palette.data(),

@@ -280,7 +280,7 @@ TEST(RenderDiskTest, RecursiveSearchDescendsIntoDiskImagesConfirmedByTheirSignat
     EXPECT_EQ(written.count("notes.png"), 1u);
 }
 
-TEST(RenderDiskTest, ThumbnailOfTheFirstScreenFile) {
+TEST(RenderDiskTest, ThumbnailOfTheFirstReadableScreenFile) {
     const std::vector<TestFile> files = DiskFiles();
     TempDir dir;
     std::string image = dir.Write("game.dsk", ImageOf(TestFormat::kData, false, 1, files));
@@ -298,6 +298,27 @@ TEST(RenderDiskTest, ThumbnailOfTheFirstScreenFile) {
     ASSERT_EQ(RunTool({"--thumbnail", "128", second, thumbnail}).status, 0);
     ASSERT_EQ(RunTool({"--thumbnail", "128", loose.at("RAW.SCR"), expected}).status, 0);
     EXPECT_TRUE(Contents(thumbnail) == Contents(expected));
+
+    // The first readable one: a sector of PICTURE.SCR's is not found (its ID
+    // field names another cylinder), so RAW.SCR is taken; with no other
+    // screen file, PICTURE.SCR fails with its reason.
+    for (bool others : {true, false}) {
+        std::vector<TestFile> kept = others ? files : std::vector<TestFile>{files[0], files[1]};
+        DiskLayout layout = FormattedDisk(TestFormat::kData, true, 1);
+        int block = WriteFiles(&layout, TestFormat::kData, kept)[0];
+        FileSystemSector(&layout, TestFormat::kData, size_t(block) * 2 + 5)->cylinder = 41;
+        std::string broken = dir.Write("broken.dsk", WriteDiskImage(layout));
+        run = RunTool({"--thumbnail", "128", broken, thumbnail});
+        if (!others) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "quorvel-render: " + broken +
+                                   "/PICTURE.SCR: sector &C1 of track 1 is missing\n");
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(RunTool({"--thumbnail", "128", loose.at("RAW.SCR"), expected}).status, 0);
+        EXPECT_TRUE(Contents(thumbnail) == Contents(expected));
+    }
 
     std::string empty =
         dir.Write("empty.dsk", ImageOf(TestFormat::kData, true, 1, {files[1], files[7]}));

@@ -42,7 +42,7 @@ Bytes TrackBlock(const TrackLayout& track, bool extended, int number, int side) 
     for (size_t k = 0; k < track.sectors.size() && k < 29; ++k) {
         const SectorLayout& sector = track.sectors[k];
         uint8_t* id = block.data() + 0x18 + 8 * k;
-        id[0] = uint8_t(number);
+        id[0] = uint8_t(sector.cylinder < 0 ? number : sector.cylinder);
         id[1] = uint8_t(side);
         id[2] = sector.id;
         id[3] = sector.sizeCode;

@@ -11,11 +11,13 @@
 
 #include "tests/support/test_files.h"
 
-// A sector as it is written: its ID, size code and stored bytes.
+// A sector as it is written: its ID, size code and stored bytes, and the
+// cylinder its ID field names (-1: its track's own).
 struct SectorLayout {
     uint8_t id;
     uint8_t sizeCode;
     Bytes data;
+    int cylinder = -1;
 };
 
 // A track of one side: its sectors in the order of its ID list. A track that
