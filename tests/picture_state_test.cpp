@@ -13,6 +13,7 @@
 #include <malloc.h>
 
 #include "picture/palette_file.h"
+#include "picture/screen_file.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_files.h"
 
