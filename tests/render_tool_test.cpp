@@ -25,7 +25,7 @@
 #include "tests/support/test_files.h"
 #include "tests/support/tool_run.h"
 #include "qpv_version.h"
-#include "render_command/png_file.h"
+#include "tests/support/png_read.h"
 
 extern char** environ;
 
