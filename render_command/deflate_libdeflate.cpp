@@ -1,15 +1,16 @@
 // The zlib streams of the PNG files, by libdeflate: whole-buffer compression,
-// about four times as fast as zlib at the same size on screen pictures.
+// faster than zlib at the same size.
 #include "render_command/deflate.h"
 
 #include <libdeflate.h>
 
 namespace {
 
-// The levels, measured on screen pictures made in code (bench/png_bench): at
-// level 4, native pictures come within 5 % of zlib's level 6; level 1 makes
-// thumbnails smaller than zlib's level 6 with adaptive filters did.
-int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 4 : 1; }
+// The levels, measured on screen pictures made in code (bench/png_bench): on
+// native pictures levels 1 to 6 make 35, 25, 19, 16, 13 and 7 % more bytes
+// than zlib's level 6, level 7 about as many; at level 1 thumbnails are a
+// fifth smaller than zlib's level 6 made them with adaptive filters.
+int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 7 : 1; }
 
 // This thread's compressors, one for each aim, made when first needed.
 struct Compressors {

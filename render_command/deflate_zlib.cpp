@@ -9,9 +9,10 @@
 
 namespace {
 
-// The levels: zlib comes within 5 % of its own level 6 only at level 6, and
-// thumbnails without filters are no larger than with adaptive ones at level 6.
-int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 6 : 6; }
+// The levels: below level 6, native pictures take 11 % more bytes or more;
+// thumbnails without filters at level 1 are smaller than with adaptive filters
+// at level 6.
+int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 6 : 1; }
 
 // This thread's streams, one for each aim, made when first needed and reset
 // for each picture.
