@@ -23,7 +23,7 @@
 #include "tests/support/tool_run.h"
 #include "qpv_version.h"
 #include "render/picture_scale.h"
-#include "render_command/png_file.h"
+#include "tests/support/png_read.h"
 
 namespace fs = std::filesystem;
 

@@ -1,0 +1,31 @@
+// The compression of a PNG's pixels: one zlib stream (RFC 1950) made from a
+// whole buffer, and the CRC-32 that ends every PNG chunk. The build links one
+// implementation: libdeflate where it is packaged, zlib elsewhere.
+#ifndef QPV_RENDER_COMMAND_DEFLATE_H
+#define QPV_RENDER_COMMAND_DEFLATE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// What a stream is made for; each implementation picks its own level for each,
+// from its measurements on screen pictures.
+enum DeflateAim {
+    // Native and stretched palette pictures: within 5 % of the bytes of zlib's
+    // level 6, as fast as that allows.
+    kDeflateIndexed,
+    // RGB thumbnails: the fastest level whose files are no larger than zlib's
+    // level 6 with PNG's adaptive filters.
+    kDeflateRgb,
+};
+
+// Replaces `out` with the zlib stream of the `size` bytes at `data`. Each
+// thread makes its compressor once and keeps it until the thread ends.
+// Returns 1, or 0 when there is no memory for it.
+int ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, std::vector<uint8_t>* out);
+
+// The CRC-32 (ISO 3309, as PNG and zlib's gzip use it) of `size` bytes at
+// `data`, continuing from `crc` (0 to start).
+uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size);
+
+#endif

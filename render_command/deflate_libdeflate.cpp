@@ -1,0 +1,39 @@
+// The zlib streams of the PNG files, by libdeflate: whole-buffer compression,
+// faster than zlib at the same size.
+#include "render_command/deflate.h"
+
+#include <libdeflate.h>
+
+namespace {
+
+// The levels, measured on screen pictures made in code (bench/png_bench): on
+// native pictures levels 1 to 6 make 35, 25, 19, 16, 13 and 7 % more bytes
+// than zlib's level 6, level 7 about as many; at level 1 thumbnails are a
+// fifth smaller than zlib's level 6 made them with adaptive filters.
+int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 7 : 1; }
+
+// This thread's compressors, one for each aim, made when first needed.
+struct Compressors {
+    libdeflate_compressor* byAim[2] = {nullptr, nullptr};
+    ~Compressors() {
+        for (libdeflate_compressor* compressor : byAim) libdeflate_free_compressor(compressor);
+    }
+};
+thread_local Compressors tCompressors;
+
+}  // namespace
+
+int ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, std::vector<uint8_t>* out) {
+    libdeflate_compressor*& compressor = tCompressors.byAim[aim];
+    if (compressor == nullptr) compressor = libdeflate_alloc_compressor(LevelFor(aim));
+    if (compressor == nullptr) return 0;
+    out->resize(libdeflate_zlib_compress_bound(compressor, size));
+    size_t made = libdeflate_zlib_compress(compressor, data, size, out->data(), out->size());
+    // Within the bound the stream always fits.
+    out->resize(made);
+    return made != 0;
+}
+
+uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size) {
+    return libdeflate_crc32(crc, data, size);
+}
