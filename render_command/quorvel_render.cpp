@@ -32,6 +32,7 @@
 #include "render/picture_scale.h"
 #include "render_command/png_file.h"
 #include "render_command/render_inputs.h"
+#include "render_command/thumbnail_check.h"
 #include "qpv_version.h"
 #include "viewer/picture_state.h"
 
@@ -424,7 +425,7 @@ int WritePictureFile(const IndexedBitmap* bitmap, const Options& options,
             rows.push_back(thumbnail.pixels.data() + size_t(y) * size_t(thumbnail.width) * 3);
         RgbRows picture{uint32_t(thumbnail.width), uint32_t(thumbnail.height), rows.data(),
                         kSquareDensity};
-        return ReplaceFile(
+        return WriteFileInPlace(
             target,
             [&](std::FILE* stream, std::string* reason) {
                 return WriteRgbPng(stream, picture, reason);
@@ -484,6 +485,11 @@ int RenderInputFile(PictureState* state, const RenderInput& input, const std::st
         return 0;
     }
     if (!OpenInput(state, input, options.mode)) return 0;
+    if (options.kind == kThumbnail &&
+        !(error = ThumbnailRefusal(input, state->screenFileData, state->screenFileSize)).empty()) {
+        Fail(input.shown, error);
+        return 0;
+    }
     if (!WritePictureFile(state->bitmap, options, target, &error)) {
         Fail(output, error);
         return 0;
