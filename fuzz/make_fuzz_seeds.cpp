@@ -42,6 +42,13 @@ Seeds ScreenFileSeeds() {
     };
 }
 
+// The screen files, and a program's start.
+Seeds PictureCheckSeeds() {
+    Seeds seeds = ScreenFileSeeds();
+    seeds.push_back({"program", {'M', 'Z', 0x90, 0x00, 0x03, 0x00}});
+    return seeds;
+}
+
 Seeds PaletteSeeds() {
     Bytes builtIn(BuiltInPalette, BuiltInPalette + kBuiltInPaletteSize);
     Bytes wrongChecksum = Concat(DiskHeader("PICTURE PAL"), builtIn);
@@ -166,7 +173,8 @@ int main(int argc, char** argv) {
         !WriteSeeds(seeds / "fuzz_menu_resource", MenuSeeds()) ||
         !WriteSeeds(seeds / "fuzz_info_json", FileNameSeeds()) ||
         !WriteSeeds(seeds / "fuzz_screen_decoder", DecoderSeeds()) ||
-        !WriteSeeds(seeds / "fuzz_disk_image", DiskImageSeeds())) {
+        !WriteSeeds(seeds / "fuzz_disk_image", DiskImageSeeds()) ||
+        !WriteSeeds(seeds / "fuzz_picture_check", PictureCheckSeeds())) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", argv[1]);
         return 1;
     }

@@ -15,6 +15,7 @@
 #include "render/picture_scale.h"
 #include "render_command/png_file.h"
 #include "render_command/reporter.h"
+#include "render_command/thumbnail_check.h"
 #include "viewer/picture_state.h"
 
 namespace {
@@ -157,11 +158,19 @@ JobOutcome RenderInputFile(PictureState* state, const RenderInput& input, const 
             Report(std::string(kProgram) + ": " + Printable(output) + ": exists; it is kept");
             return kJobKept;
         }
+        // A thumbnailer may hold the file it made open, to read the picture
+        // from it afterwards: a thumbnail goes into that file itself.
         place = [&](const StreamWrite& write, std::string* reason) {
-            return ReplaceFile(target, write, reason);
+            return options.kind == kThumbnail ? WriteFileInPlace(target, write, reason)
+                                              : ReplaceFile(target, write, reason);
         };
     }
     if (!OpenInput(state, input, options.mode)) return kJobFailed;
+    if (options.kind == kThumbnail &&
+        !(error = ThumbnailRefusal(input, state->screenFileData, state->screenFileSize)).empty()) {
+        Fail(input.shown, error);
+        return kJobFailed;
+    }
     if (!WritePictureFile(state->bitmap, options, place, &error)) {
         Fail(output, error);
         return kJobFailed;

@@ -59,7 +59,7 @@ void AddInputFile(InputFiles* inputs, const std::string& path, const char* what)
 
 int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarget* target,
                 std::string* error) {
-    *target = OutputTarget{output, false, 0, 0, 0};
+    *target = OutputTarget{output, false, 0, 0, 0, 0, 0, 0};
     struct stat link;
     if (lstat(output.c_str(), &link) != 0) {
         if (errno != ENOENT) return *error = CannotWrite(errno), 0;
@@ -81,6 +81,9 @@ int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarge
     target->mode = status.st_mode & 07777;
     target->owner = status.st_uid;
     target->group = status.st_gid;
+    target->device = status.st_dev;
+    target->inode = status.st_ino;
+    target->links = status.st_nlink;
     return 1;
 }
 
@@ -145,6 +148,40 @@ int WriteStandardOutput(const std::function<int(std::FILE*, std::string*)>& writ
     if (!write(stdout, &reason)) return *error = "cannot write: " + reason, 0;
     if (std::fflush(stdout) != 0) return *error = CannotWrite(errno), 0;
     return 1;
+}
+
+int WriteFileInPlace(const OutputTarget& target,
+                     const std::function<int(std::FILE*, std::string*)>& write,
+                     std::string* error) {
+    if (!target.exists || target.links != 1) return ReplaceFile(target, write, error);
+    int descriptor = open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return *error = CannotWrite(errno), 0;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_dev != target.device || status.st_ino != target.inode) {
+        close(descriptor);
+        return *error = "changed since it was checked; it is left as it is", 0;
+    }
+    std::FILE* stream = ftruncate(descriptor, 0) == 0 ? fdopen(descriptor, "wb") : nullptr;
+    if (stream == nullptr) {
+        *error = CannotWrite(errno);
+        close(descriptor);
+        return 0;
+    }
+    std::string reason;
+    int ok = write(stream, &reason);
+    if (ok && std::fflush(stream) != 0) {
+        ok = 0;
+        reason = std::strerror(errno);
+    }
+    // No part of a picture is left for the reader to take as one.
+    if (!ok && ftruncate(descriptor, 0) != 0) reason += std::string("; ") + std::strerror(errno);
+    if (std::fclose(stream) != 0 && ok) {
+        ok = 0;
+        reason = std::strerror(errno);
+    }
+    if (!ok) *error = "cannot write: " + reason;
+    return ok;
 }
 
 std::string Printable(const std::string& text) {

@@ -25,13 +25,17 @@ void AddInputFile(InputFiles* inputs, const std::string& path, const char* what)
 
 // Where an output goes once checked: `path` is the file that is created or
 // replaced (a symbolic link's target); `exists` says whether it exists, and
-// then `mode`, `owner` and `group` are its own.
+// then `mode`, `owner` and `group` are its own, and `device`, `inode` and
+// `links` (its number of names) say which file it is.
 struct OutputTarget {
     std::string path;
     bool exists;
     mode_t mode;
     uid_t owner;
     gid_t group;
+    dev_t device;
+    ino_t inode;
+    nlink_t links;
 };
 
 // Checks that `output` may be written. Returns 1 with `target` filled, or 0
@@ -55,6 +59,14 @@ bool IsStandardOutput(const std::string& output);
 // in `error`, as ReplaceFile does.
 int WriteStandardOutput(const std::function<int(std::FILE*, std::string*)>& write,
                         std::string* error);
+// Writes through `write` into the existing file `target.path` itself, its
+// contents replaced, as a program that made the file and holds it open to read
+// the picture afterwards needs (a desktop thumbnailer does). Only a file of one
+// name is written so, and only when the file opened (no symbolic link
+// followed) is still the one CheckOutput found; a failure leaves it empty.
+// Any other target is written as ReplaceFile writes it.
+int WriteFileInPlace(const OutputTarget& target,
+                     const std::function<int(std::FILE*, std::string*)>& write, std::string* error);
 
 // `text` with control characters escaped (\n, \t, \xNN) and backslashes
 // doubled, so that a message naming it stays one line.
