@@ -460,6 +460,8 @@ int ReadDiskImage(std::span<const uint8_t> bytes, DiskImage* image, std::string*
     return 1;
 }
 
+int64_t DiskImageReadLimit(const uint8_t* head, int32_t size) { return DeclaredBytes(head, size); }
+
 std::string FileReadFailure(int error) {
     if (error == ENOENT) return "no such file";
     if (error == kNotRegularFile) return "not a regular file";
