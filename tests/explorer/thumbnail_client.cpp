@@ -45,24 +45,31 @@ struct Thumbnail {
     std::vector<BYTE> rgb;
 };
 
-// The bitmap's pixels as RGB, top row first; false unless it is a 32-bit DIB
-// section.
+// The bitmap's pixels as RGB, top row first, read back through GetDIBits
+// (which turns a bitmap either way up into the rows asked for); false unless
+// it is a 32-bit DIB section.
 bool BitmapPixels(HBITMAP bitmap, Thumbnail* out) {
     DIBSECTION section{};
     if (GetObjectW(bitmap, sizeof(section), &section) != int(sizeof(section))) return false;
     if (section.dsBmih.biBitCount != 32 || section.dsBm.bmBits == nullptr) return false;
     out->width = section.dsBm.bmWidth;
     out->height = section.dsBm.bmHeight;
-    bool topDown = section.dsBmih.biHeight < 0;
-    const BYTE* bits = static_cast<const BYTE*>(section.dsBm.bmBits);
-    for (LONG y = 0; y < out->height; ++y) {
-        const BYTE* row =
-            bits + size_t(topDown ? y : out->height - 1 - y) * section.dsBm.bmWidthBytes;
-        for (LONG x = 0; x < out->width; ++x) {
-            out->rgb.push_back(row[4 * x + 2]);
-            out->rgb.push_back(row[4 * x + 1]);
-            out->rgb.push_back(row[4 * x]);
-        }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = out->width;
+    info.bmiHeader.biHeight = -out->height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<BYTE> bgra(size_t(out->width) * size_t(out->height) * 4);
+    HDC dc = CreateCompatibleDC(nullptr);
+    int rows = GetDIBits(dc, bitmap, 0, UINT(out->height), bgra.data(), &info, DIB_RGB_COLORS);
+    DeleteDC(dc);
+    if (rows != out->height) return false;
+    for (size_t i = 0; i < bgra.size(); i += 4) {
+        out->rgb.push_back(bgra[i + 2]);
+        out->rgb.push_back(bgra[i + 1]);
+        out->rgb.push_back(bgra[i]);
     }
     return true;
 }

@@ -18,6 +18,10 @@ struct ToolRun {
 // output goes to `stdoutPath` when one is given, and is then not kept.
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& stdoutPath = "");
 
+// The same for any program.
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& stdoutPath = "");
+
 // The lines of `text`, without their ends.
 std::vector<std::string> Lines(const std::string& text);
 
