@@ -256,6 +256,13 @@ int ReadDiskImage(std::span<const uint8_t> bytes, DiskImage* image, std::string*
     return 1;
 }
 
+int64_t DiskImageReadLimit(const uint8_t* head, int32_t size) {
+    DiskInfo info;
+    std::string error;
+    if (size <= 0 || !ReadDiskInfo(head, size_t(size), &info, &error)) return size < 0 ? 0 : size;
+    return int64_t(std::max(info.declaredSize, size_t(size)));
+}
+
 std::string FileReadFailure(int error) {
     if (error == ENOENT) return std::strerror(ENOENT);
     if (error == kNotRegularFile) return "not a regular file";

@@ -40,6 +40,12 @@ struct DiskFileFacts {
 int ReadDiskImageFile(const char* path, std::vector<uint8_t>* bytes, DiskImage* image,
                       std::string* error, DiskFileFacts* facts = nullptr);
 
+// How many bytes of an image beginning with the `size` bytes at `head` the
+// reads take: to the end of the tracks its disk information block declares, or
+// those bytes alone when they hold no such block. For readers of images that
+// are not files (ReadDiskImageFile bounds its reads by it).
+int64_t DiskImageReadLimit(const uint8_t* head, int32_t size);
+
 // Why a file could not be opened or read, in words for a message line, from
 // the error of the read's facts (the system's error number or
 // kNotRegularFile): "No such file or directory", "not a regular file", "cannot be

@@ -56,11 +56,12 @@ void ReadUntilEnd(std::vector<std::pair<int, std::string*>> sources) {
 
 }  // namespace
 
-ToolRun RunToolWith(const std::vector<std::string>& arguments, const ToolSetup& setup) {
+ToolRun RunProgramWith(const std::string& program, const std::vector<std::string>& arguments,
+                       const ToolSetup& setup) {
     TempDir capture;
     std::string outPath = setup.stdoutPath.empty() ? capture.File("stdout") : setup.stdoutPath;
     std::string errPath = capture.File("stderr");
-    std::vector<char*> argv{const_cast<char*>(QPV_RENDER_TOOL)};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -99,7 +100,7 @@ ToolRun RunToolWith(const std::vector<std::string>& arguments, const ToolSetup& 
         }
     }
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, QPV_RENDER_TOOL, &actions, nullptr, argv.data(), envp.data());
+    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     for (auto& ends : pipes) {
         if (ends[1] >= 0) close(ends[1]);
@@ -107,7 +108,7 @@ ToolRun RunToolWith(const std::vector<std::string>& arguments, const ToolSetup& 
     if (terminal >= 0) close(terminal);
     if (spawned != 0) {
         for (auto& source : sources) close(source.first);
-        return ToolRun{-1, "", "cannot start " QPV_RENDER_TOOL, ""};
+        return ToolRun{-1, "", "cannot start " + program, ""};
     }
     ReadUntilEnd(sources);
     int status = 0;
@@ -121,10 +122,19 @@ ToolRun RunToolWith(const std::vector<std::string>& arguments, const ToolSetup& 
     return run;
 }
 
-ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& stdoutPath) {
+ToolRun RunToolWith(const std::vector<std::string>& arguments, const ToolSetup& setup) {
+    return RunProgramWith(QPV_RENDER_TOOL, arguments, setup);
+}
+
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& stdoutPath) {
     ToolSetup setup;
     setup.stdoutPath = stdoutPath;
-    return RunToolWith(arguments, setup);
+    return RunProgramWith(program, arguments, setup);
+}
+
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& stdoutPath) {
+    return RunProgram(QPV_RENDER_TOOL, arguments, stdoutPath);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -27,12 +27,20 @@ struct ToolSetup {
     std::vector<std::string> environment;  // NAME=value, in place of the test's own
 };
 
+// Runs `program` with `arguments` as `setup` says, and waits for it.
+ToolRun RunProgramWith(const std::string& program, const std::vector<std::string>& arguments,
+                       const ToolSetup& setup);
+
 // Runs the render command with `arguments` as `setup` says, and waits for it.
 ToolRun RunToolWith(const std::vector<std::string>& arguments, const ToolSetup& setup);
 
 // Runs the render command with `arguments` and waits for it. Its standard
 // output goes to `stdoutPath` when one is given, and is then not kept.
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& stdoutPath = "");
+
+// The same for any program.
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& stdoutPath = "");
 
 // The lines of `text`, without their ends.
 std::vector<std::string> Lines(const std::string& text);
