@@ -32,6 +32,7 @@
 #include "render/picture_scale.h"
 #include "render_command/png_file.h"
 #include "render_command/render_inputs.h"
+#include "render_command/temporary_files.h"
 #include "qpv_version.h"
 #include "viewer/picture_state.h"
 
@@ -686,6 +687,7 @@ int FinishOutput(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    RemoveTemporaryFilesOnSignals();
     Options options;
     int status = ParseArguments(argc, argv, &options);
     if (status != kExitOk) return status;

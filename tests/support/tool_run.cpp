@@ -12,10 +12,8 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
-ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& stdoutPath) {
-    TempDir capture;
-    std::string outPath = stdoutPath.empty() ? capture.File("stdout") : stdoutPath;
-    std::string errPath = capture.File("stderr");
+pid_t StartTool(const std::vector<std::string>& arguments, const std::string& outPath,
+                const std::string& errPath) {
     std::vector<char*> argv{const_cast<char*>(QPV_RENDER_TOOL)};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -27,7 +25,15 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& st
     pid_t pid = 0;
     int spawned = posix_spawn(&pid, QPV_RENDER_TOOL, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return ToolRun{-1, "", "cannot start " QPV_RENDER_TOOL};
+    return spawned == 0 ? pid : -1;
+}
+
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& stdoutPath) {
+    TempDir capture;
+    std::string outPath = stdoutPath.empty() ? capture.File("stdout") : stdoutPath;
+    std::string errPath = capture.File("stderr");
+    pid_t pid = StartTool(arguments, outPath, errPath);
+    if (pid < 0) return ToolRun{-1, "", "cannot start " QPV_RENDER_TOOL};
     int status = 0;
     waitpid(pid, &status, 0);
     Bytes out = stdoutPath.empty() ? ReadFileBytes(outPath) : Bytes{};
