@@ -2,29 +2,30 @@
 
 #include <nlohmann/json.hpp>
 
+#include "render_command/json_text.h"
+
 namespace {
 
 // Members keep the order they are set in.
 typedef nlohmann::ordered_json Json;
 
-// One line of compact JSON. Text that is not UTF-8 (a file name from the
-// command line) has its bad bytes replaced instead of failing.
-std::string Line(const Json& object) {
-    return object.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+// One line of compact JSON, whose strings went through MarkBytes: a byte of
+// an image's path that is no part of UTF-8 (a name from the command line)
+// keeps its value, as in the --info lines.
+std::string Line(const Json& object) { return EscapeMarks(object.dump()); }
 
 }  // namespace
 
 std::string DiskFileListing(const std::string& imageName, std::span<const uint8_t> bytes,
                             const DiskFile& file) {
     Json object;
-    object["image"] = imageName;
+    object["image"] = MarkBytes(imageName);
     object["user"] = file.user;
-    object["name"] = file.name;
+    object["name"] = MarkBytes(file.name);
     std::vector<uint8_t> data;
     std::string error;
     if (!ExtractDiskFile(bytes, file, &data, &error)) {
-        object["error"] = error;
+        object["error"] = MarkBytes(error);
         return Line(object);
     }
     object["size"] = file.size;
@@ -51,7 +52,7 @@ std::vector<std::string> DiskListing(const std::string& imageName, const DiskIma
 
 std::string DiskImageErrorListing(const std::string& imageName, const std::string& error) {
     Json object;
-    object["image"] = imageName;
-    object["error"] = error;
+    object["image"] = MarkBytes(imageName);
+    object["error"] = MarkBytes(error);
     return Line(object);
 }

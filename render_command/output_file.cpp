@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "render_command/temporary_files.h"
+
 namespace {
 
 // The new file's name in the output's folder: short, so that an output name of
@@ -89,14 +91,16 @@ int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarge
 
 int ReplaceFile(const OutputTarget& target,
                 const std::function<int(std::FILE*, std::string*)>& write, std::string* error) {
-    std::string temporary = FolderPrefixOf(target.path) + kTemporaryName;
-    int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0) return *error = CannotWrite(errno), 0;
+    TemporaryFile temporary;
+    if (!CreateTemporaryFile(FolderPrefixOf(target.path) + kTemporaryName, &temporary))
+        return *error = CannotWrite(errno), 0;
+    int descriptor = temporary.descriptor;
     std::FILE* stream = fdopen(descriptor, "wb");
     if (stream == nullptr) {
         *error = CannotWrite(errno);
         close(descriptor);
-        unlink(temporary.c_str());
+        unlink(temporary.path.c_str());
+        ReleaseTemporaryFile(&temporary);
         return 0;
     }
     std::string reason;
@@ -122,14 +126,15 @@ int ReplaceFile(const OutputTarget& target,
         ok = 0;
         reason = std::strerror(errno);
     }
-    if (ok && std::rename(temporary.c_str(), target.path.c_str()) != 0) {
+    if (ok && std::rename(temporary.path.c_str(), target.path.c_str()) != 0) {
         ok = 0;
         reason = std::strerror(errno);
     }
     if (!ok) {
-        unlink(temporary.c_str());
+        unlink(temporary.path.c_str());
         *error = "cannot write: " + reason;
     }
+    ReleaseTemporaryFile(&temporary);
     return ok;
 }
 

@@ -24,6 +24,7 @@
 #include "render_command/jobs.h"
 #include "render_command/options.h"
 #include "render_command/reporter.h"
+#include "render_command/temporary_files.h"
 #include "viewer/picture_state.h"
 
 namespace {
@@ -153,6 +154,7 @@ int FinishOutput(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    RemoveTemporaryFilesOnSignals();
     Options options;
     int status = ParseArguments(argc, argv, &options);
     if (status != kExitOk) return status;

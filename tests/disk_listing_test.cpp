@@ -87,20 +87,34 @@ TEST(DiskListing, ImageThatCannotBeRead) {
 }
 
 // Quotes, backslashes and control characters in a file's name, and an image
-// name that is not UTF-8: every line still parses, with the names kept where
-// JSON can hold them.
+// name that is not UTF-8: every line is JSON, the file's name comes back as
+// it was, and each byte of the image's name that is no text is the escape
+// \udcXX of that byte, so that two names never list alike.
 TEST(DiskListing, NamesAreEscaped) {
     DiskLayout layout = FormattedDisk(TestFormat::kData, true, 1);
     WriteDirectoryEntry(&layout, TestFormat::kData, 0,
                         DirectoryEntry(0, "A\"B\\C\x01.X", 0, 1, {2}));
     Listed disk = ReadSample(layout);
-    std::vector<std::string> lines = DiskListing("pics/\xFF\xFE.dsk", disk.image, disk.bytes);
+    std::vector<std::string> lines = DiskListing("pics/\xC3\xA9.dsk", disk.image, disk.bytes);
     ASSERT_EQ(lines.size(), 1u);
     Json object = Json::parse(lines[0]);
     EXPECT_EQ(object["name"], "A\"B\\C\x01.X");
-    EXPECT_EQ(object["image"], "pics/\xEF\xBF\xBD\xEF\xBF\xBD.dsk");  // U+FFFD twice
-    Json error = Json::parse(DiskImageErrorListing("\xC3", "empty file"));
-    EXPECT_EQ(error["error"], "empty file");
+    EXPECT_EQ(object["image"], "pics/\xC3\xA9.dsk");
+    const struct {
+        std::string image;
+        std::string shown;
+    } kBytes[] = {
+        {"bad\xFF.dsk", "\"bad\\udcff.dsk\""},
+        {"bad\xFE.dsk", "\"bad\\udcfe.dsk\""},
+        {"cut\xC3", "\"cut\\udcc3\""},
+    };
+    for (const auto& b : kBytes) {
+        SCOPED_TRACE(b.shown);
+        std::string listed = DiskListing(b.image, disk.image, disk.bytes)[0];
+        EXPECT_EQ(listed.rfind("{\"image\":" + b.shown + ",", 0), 0u) << listed;
+        std::string error = DiskImageErrorListing(b.image, "empty file");
+        EXPECT_EQ(error, "{\"image\":" + b.shown + ",\"error\":\"empty file\"}");
+    }
 }
 
 }  // namespace

@@ -122,6 +122,22 @@ ToolRun RunProgramWith(const std::string& program, const std::vector<std::string
     return run;
 }
 
+pid_t StartTool(const std::vector<std::string>& arguments, const std::string& outPath,
+                const std::string& errPath) {
+    std::vector<char*> argv{const_cast<char*>(QPV_RENDER_TOOL)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, QPV_RENDER_TOOL, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
 ToolRun RunToolWith(const std::vector<std::string>& arguments, const ToolSetup& setup) {
     return RunProgramWith(QPV_RENDER_TOOL, arguments, setup);
 }

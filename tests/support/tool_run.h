@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 struct ToolRun {
     int status;  // the exit status, or -1 when the program did not exit
     std::string out;
@@ -37,6 +39,12 @@ ToolRun RunToolWith(const std::vector<std::string>& arguments, const ToolSetup& 
 // Runs the render command with `arguments` and waits for it. Its standard
 // output goes to `stdoutPath` when one is given, and is then not kept.
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& stdoutPath = "");
+
+// Starts the render command with `arguments`, its standard output and error
+// going to the files `outPath` and `errPath`, and returns its process ID
+// without waiting for it, or -1 when it cannot be started.
+pid_t StartTool(const std::vector<std::string>& arguments, const std::string& outPath,
+                const std::string& errPath);
 
 // The same for any program.
 ToolRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,

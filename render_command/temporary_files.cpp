@@ -1,0 +1,144 @@
+#include "render_command/temporary_files.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+namespace {
+
+// The signals that end a run the user or the system asked to stop.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Each job holds one temporary file at a time, and a run has at most 1,024
+// jobs; a thread finding every slot taken waits for one.
+constexpr int kSlots = 1024;
+
+// A slot's states. A path is written only while its slot is kFilling, by the
+// thread that took it, and with the ending signals blocked on that thread;
+// the handler waits out a kFilling slot, and removes the file of a kHeld one.
+enum SlotState : int { kFree, kFilling, kHeld };
+
+struct Slot {
+    std::atomic<int> state{kFree};
+    char path[PATH_MAX];
+};
+
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the handler reads the registry without locks");
+
+Slot gSlots[kSlots];
+
+// Set by the handler before it reads any slot. A thread that takes a slot
+// looks at it after taking it, and writes no path once it is set: so the
+// handler never reads a path that is being written, and no file is made
+// after it has looked.
+std::atomic<bool> gEnding{false};
+
+// The ending signals are blocked on this thread while it lives, so that the
+// handler never runs on a thread that is filling a slot it would wait for.
+class EndingSignalsBlocked {
+public:
+    EndingSignalsBlocked() {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        for (int signal : kEndingSignals) sigaddset(&blocked, signal);
+        pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
+    }
+    ~EndingSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+    EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// A free slot, taken as kFilling.
+int TakeSlot() {
+    for (;;) {
+        for (int i = 0; i < kSlots; ++i) {
+            int expected = kFree;
+            if (gSlots[i].state.compare_exchange_strong(expected, kFilling)) return i;
+        }
+        sched_yield();
+    }
+}
+
+// Async-signal-safe: atomic loads and unlink() only.
+void RemoveHeldFiles() {
+    for (Slot& slot : gSlots) {
+        int state = slot.state.load();
+        while (state == kFilling) state = slot.state.load();
+        if (state == kHeld) unlink(slot.path);
+    }
+}
+
+void OnEndingSignal(int signal) {
+    int savedErrno = errno;
+    gEnding.store(true);
+    RemoveHeldFiles();
+    // The signal is blocked while its handler runs: raised again with its
+    // default action, it ends the process as soon as the handler returns.
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+    errno = savedErrno;
+}
+
+}  // namespace
+
+int CreateTemporaryFile(const std::string& pattern, TemporaryFile* file) {
+    if (pattern.size() >= PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return 0;
+    }
+    EndingSignalsBlocked blocked;
+    int index = TakeSlot();
+    Slot& slot = gSlots[index];
+    if (gEnding.load()) {
+        slot.state.store(kFree);
+        errno = EINTR;
+        return 0;
+    }
+    std::memcpy(slot.path, pattern.c_str(), pattern.size() + 1);
+    int descriptor = mkostemp(slot.path, O_CLOEXEC);
+    if (descriptor < 0) {
+        int reason = errno;
+        slot.state.store(kFree);
+        errno = reason;
+        return 0;
+    }
+    file->descriptor = descriptor;
+    file->path = slot.path;
+    file->slot = index;
+    slot.state.store(kHeld);
+    return 1;
+}
+
+void ReleaseTemporaryFile(TemporaryFile* file) {
+    if (file->slot < 0) return;
+    gSlots[file->slot].state.store(kFree);
+    file->slot = -1;
+}
+
+void RemoveTemporaryFilesOnSignals() {
+    for (int signal : kEndingSignals) {
+        struct sigaction previous {};
+        if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = OnEndingSignal;
+        // One cleanup at a time on a thread.
+        sigemptyset(&action.sa_mask);
+        for (int other : kEndingSignals) sigaddset(&action.sa_mask, other);
+        sigaction(signal, &action, nullptr);
+    }
+}

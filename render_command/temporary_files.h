@@ -1,0 +1,33 @@
+// The temporary files of a run, known to one place so that none is left
+// behind: every output is written to a new file beside it, which is renamed
+// into place or removed. When SIGINT, SIGTERM or SIGHUP ends the run, the
+// handler removes every such file the run holds, then lets the signal end the
+// process as it would have without the handler (status 128 + the signal's
+// number, as a shell shows it).
+#ifndef QPV_RENDER_COMMAND_TEMPORARY_FILES_H
+#define QPV_RENDER_COMMAND_TEMPORARY_FILES_H
+
+#include <string>
+
+// A file made by CreateTemporaryFile: its descriptor and its path, held until
+// it is released.
+struct TemporaryFile {
+    int descriptor = -1;
+    std::string path;
+    int slot = -1;  // where the handler finds it; -1 once released
+};
+
+// Creates a new file from `pattern`, whose last six characters are "XXXXXX",
+// as mkostemp(pattern, O_CLOEXEC) does, and holds it for removal on a signal.
+// Returns 1, or 0 with errno set (EINTR once a signal is ending the run).
+int CreateTemporaryFile(const std::string& pattern, TemporaryFile* file);
+
+// The file no longer needs removing: it was renamed into place or removed.
+void ReleaseTemporaryFile(TemporaryFile* file);
+
+// Installs the handler of SIGINT, SIGTERM and SIGHUP; one that is ignored (as
+// nohup leaves SIGHUP) stays ignored. Called once, before any other thread
+// starts.
+void RemoveTemporaryFilesOnSignals();
+
+#endif

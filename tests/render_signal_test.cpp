@@ -1,0 +1,101 @@
+// The render command ended by a signal in the middle of a run: every output
+// goes through a temporary file beside it, and none of those may stay behind.
+// The process ends as the signal ends it, so that the shell shows 128 + the
+// signal's number; a signal that was ignored when the run started is still.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "tests/support/screen_samples.h"
+#include "tests/support/test_files.h"
+#include "tests/support/tool_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Pictures large enough that each takes a while to write, and enough of them
+// that a run is still writing when the signal comes.
+constexpr int kScreens = 150;
+constexpr const char* kLargeSize = "2048x2048";
+
+// The temporary files in `folder`.
+std::vector<std::string> Temporaries(const fs::path& folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        if (entry.path().filename().native().rfind(".qr-", 0) == 0)
+            found.push_back(entry.path().filename().native());
+    return found;
+}
+
+// A run of the screens in `in` into the fresh folder `out`, started and then
+// sent `signal` while it holds a temporary file. Returns its wait status.
+int InterruptedRun(const TempDir& dir, const std::string& out, int signal) {
+    fs::create_directory(out);
+    pid_t pid = StartTool({"-r", "-j", "4", "--size", kLargeSize, "--out-dir", out, dir.File("in")},
+                          dir.File("stdout"), dir.File("stderr"));
+    EXPECT_GT(pid, 0);
+    if (pid <= 0) return -1;
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Temporaries(out).empty() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(Temporaries(out).empty()) << "the run wrote nothing to interrupt";
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+class RenderSignalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(dir.path() / "in");
+        Bytes screen = NoisyScreenImage();
+        for (int i = 0; i < kScreens; ++i) dir.Write("in/" + std::to_string(i) + ".scr", screen);
+    }
+    TempDir dir;
+};
+
+TEST_F(RenderSignalTest, EachEndingSignalLeavesNoTemporaryFile) {
+    const struct {
+        const char* name;
+        int signal;
+    } kSignals[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+    for (const auto& s : kSignals) {
+        SCOPED_TRACE(s.name);
+        std::string out = dir.File(std::string("out-") + s.name);
+        int status = InterruptedRun(dir, out, s.signal);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), s.signal);
+        EXPECT_EQ(Temporaries(out), std::vector<std::string>{});
+        // The pictures written before the signal are whole, the rest absent.
+        EXPECT_LT(size_t(std::distance(fs::directory_iterator(out), fs::directory_iterator())),
+                  size_t(kScreens));
+    }
+}
+
+// As nohup starts it: the hangup is ignored, and the run writes everything.
+TEST_F(RenderSignalTest, AnIgnoredHangupLeavesTheRunToFinish) {
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGHUP, &ignore, &previous);
+    std::string out = dir.File("out");
+    int status = InterruptedRun(dir, out, SIGHUP);
+    sigaction(SIGHUP, &previous, nullptr);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Temporaries(out), std::vector<std::string>{});
+    EXPECT_EQ(size_t(std::distance(fs::directory_iterator(out), fs::directory_iterator())),
+              size_t(kScreens));
+}
+
+}  // namespace
