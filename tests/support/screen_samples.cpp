@@ -85,7 +85,9 @@ struct Scene {
             // a random threshold, as a converted photograph is.
             double level = 5 + 3.0 * (y - ground) / (400 - ground) + std::sin(x / 50.0) / 2;
             int shade = int(level);
-            return shade + ((level - shade) * 100 > Hash(uint32_t(x / 4), uint32_t(y / 2), seed) % 100 ? 1 : 0);
+            return shade +
+                   ((level - shade) * 100 > Hash(uint32_t(x / 4), uint32_t(y / 2), seed) % 100 ? 1
+                                                                                               : 0);
         }
         int dx = x - sunX, dy = y - sunY, r = sunRadius;
         if (dx * dx + dy * dy <= r * r) return dx * dx + dy * dy >= (r - 4) * (r - 4) ? 15 : 14;
