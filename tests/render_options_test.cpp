@@ -68,6 +68,7 @@ TEST(RenderOptionsTest, EverySpellingOfAnOptionDoesTheSame) {
         {{"-rj2", "--out-dir", "OUT", "MANY"}, {"-r", "-j", "2", "--out-dir", "OUT", "MANY"}},
         {{"-rq", "--out-dir", "OUT", "MANY"}, {"-r", "--quiet", "--out-dir", "OUT", "MANY"}},
         {{"-rn", "--out-dir", "OUT", "MANY"}, {"-r", "--no-clobber", "--out-dir", "OUT", "MANY"}},
+        {{"--", "SCREEN", "PNG"}, {"SCREEN", "PNG"}},
         {{"-V"}, {"--version"}},
         {{"-h"}, {"--help"}},
     };
