@@ -109,17 +109,17 @@ std::string FailureMessage(const CLI::Error& failure) {
 int ParseArguments(int argc, char** argv, Options* options) {
     *options = Options{};
     options->jobs = DefaultJobs();
-    std::string mode, size, thumbnail, jobs, outDir;
     CLI::App app(kUsage, kProgram);
     app.set_help_flag();
     app.allow_extras();
-    CLI::Option* modeGiven = app.add_option(kModeOption.names, mode);
-    CLI::Option* sizeGiven = app.add_option(kSizeOption.names, size);
-    CLI::Option* thumbnailGiven = app.add_option(kThumbnailOption.names, thumbnail);
-    CLI::Option* jobsGiven = app.add_option(kJobsOption.names, jobs);
-    CLI::Option* outDirGiven = app.add_option(kOutDirOption.names, outDir);
+    CLI::Option* modeGiven = app.add_option(kModeOption.names);
+    CLI::Option* sizeGiven = app.add_option(kSizeOption.names);
+    CLI::Option* thumbnailGiven = app.add_option(kThumbnailOption.names);
+    CLI::Option* jobsGiven = app.add_option(kJobsOption.names);
+    CLI::Option* outDirGiven = app.add_option(kOutDirOption.names);
+    // Each takes one value a time it is given; the values are checked below.
     for (CLI::Option* option : {modeGiven, sizeGiven, thumbnailGiven, jobsGiven, outDirGiven})
-        option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        option->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_flag("-h,--help", options->help);
     app.add_flag("-V,--version", options->version);
     app.add_flag("--info", options->info);
