@@ -84,7 +84,8 @@ int OpenInput(PictureState* state, const RenderInput& input, int mode) {
 typedef std::function<int(std::FILE*, std::string*)> StreamWrite;
 typedef std::function<int(const StreamWrite&, std::string*)> Place;
 
-// Writes the picture in the form `options` ask for, in place of `target`.
+// Writes the picture in the form `options` ask for through `place`; returns what
+// `place` does.
 int WritePictureFile(const IndexedBitmap* bitmap, const Options& options, const Place& place,
                      std::string* error) {
     const RGBQUAD* table = BitmapColours(bitmap);
@@ -138,6 +139,12 @@ int CreateFolders(const std::string& outDir, const std::string& relative, std::s
     return 1;
 }
 
+// An output kept, as it exists and --no-clobber was given.
+JobOutcome Kept(const std::string& output) {
+    Report(std::string(kProgram) + ": " + Printable(output) + ": exists; it is kept");
+    return kJobKept;
+}
+
 // One picture of the run: opened into `state` and written to `output`, or
 // standard output.
 JobOutcome RenderInputFile(PictureState* state, const RenderInput& input, const std::string& output,
@@ -154,15 +161,13 @@ JobOutcome RenderInputFile(PictureState* state, const RenderInput& input, const 
             Fail(output, error);
             return kJobFailed;
         }
-        if (target.exists && options.noClobber) {
-            Report(std::string(kProgram) + ": " + Printable(output) + ": exists; it is kept");
-            return kJobKept;
-        }
+        if (target.exists && options.noClobber) return Kept(output);
         // A thumbnailer may hold the file it made open, to read the picture
         // from it afterwards: a thumbnail goes into that file itself.
         place = [&](const StreamWrite& write, std::string* reason) {
-            return options.kind == kThumbnail ? WriteFileInPlace(target, write, reason)
-                                              : ReplaceFile(target, write, reason);
+            if (options.noClobber) return CreateNewFile(target.path, write, reason);
+            if (options.kind == kThumbnail) return WriteFileInPlace(target, write, reason);
+            return ReplaceFile(target, write, reason);
         };
     }
     if (!OpenInput(state, input, options.mode)) return kJobFailed;
@@ -171,7 +176,9 @@ JobOutcome RenderInputFile(PictureState* state, const RenderInput& input, const 
         Fail(input.shown, error);
         return kJobFailed;
     }
-    if (!WritePictureFile(state->bitmap, options, place, &error)) {
+    int written = WritePictureFile(state->bitmap, options, place, &error);
+    if (written == kOutputExists) return Kept(output);
+    if (!written) {
         Fail(output, error);
         return kJobFailed;
     }

@@ -109,17 +109,17 @@ std::string FailureMessage(const CLI::Error& failure) {
 int ParseArguments(int argc, char** argv, Options* options) {
     *options = Options{};
     options->jobs = DefaultJobs();
-    std::string mode, size, thumbnail, jobs, outDir;
     CLI::App app(kUsage, kProgram);
     app.set_help_flag();
     app.allow_extras();
-    CLI::Option* modeGiven = app.add_option(kModeOption.names, mode);
-    CLI::Option* sizeGiven = app.add_option(kSizeOption.names, size);
-    CLI::Option* thumbnailGiven = app.add_option(kThumbnailOption.names, thumbnail);
-    CLI::Option* jobsGiven = app.add_option(kJobsOption.names, jobs);
-    CLI::Option* outDirGiven = app.add_option(kOutDirOption.names, outDir);
+    CLI::Option* modeGiven = app.add_option(kModeOption.names);
+    CLI::Option* sizeGiven = app.add_option(kSizeOption.names);
+    CLI::Option* thumbnailGiven = app.add_option(kThumbnailOption.names);
+    CLI::Option* jobsGiven = app.add_option(kJobsOption.names);
+    CLI::Option* outDirGiven = app.add_option(kOutDirOption.names);
+    // Each takes one value a time it is given; the values are checked below.
     for (CLI::Option* option : {modeGiven, sizeGiven, thumbnailGiven, jobsGiven, outDirGiven})
-        option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        option->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_flag("-h,--help", options->help);
     app.add_flag("-V,--version", options->version);
     app.add_flag("--info", options->info);
@@ -133,8 +133,11 @@ int ParseArguments(int argc, char** argv, Options* options) {
     } catch (const CLI::ParseError& failure) {
         return UsageError(FailureMessage(failure));
     }
+    // What the parser did not take: options it does not know, and the "--"
+    // that ends the options.
     for (const std::string& extra : app.remaining()) {
-        if (extra.size() > 1 && extra[0] == '-') return UsageError("unknown option " + extra);
+        if (extra.size() > 1 && extra[0] == '-' && extra != "--")
+            return UsageError("unknown option " + extra);
     }
     if (sizeGiven->count() + thumbnailGiven->count() > 1)
         return UsageError("give one --size or --thumbnail");
@@ -174,13 +177,12 @@ std::vector<const char*> PathArguments(const Options& options) {
 
 const char* const kUsage =
     "Usage: quorvel-render [--mode 0|1|2] SCREEN_FILE OUTPUT.png\n"
-    "       quorvel-render [--mode 0|1|2] --out-dir DIR SCREEN_FILE...\n"
-    "       quorvel-render [--mode 0|1|2] [--size WxH | --thumbnail N] INPUT OUTPUT.png\n"
-    "       quorvel-render [--mode 0|1|2] [--size WxH | --thumbnail N] [--recursive]\n"
-    "                      [--jobs N] [--quiet] [--no-clobber] --out-dir DIR INPUT...\n"
-    "       quorvel-render --info [--recursive] INPUT...\n"
-    "       quorvel-render --list DISK_IMAGE...\n"
-    "       quorvel-render --version | --help\n"
+    "  or:  quorvel-render [--mode 0|1|2] --out-dir DIR SCREEN_FILE...\n"
+    "  or:  quorvel-render [--mode 0|1|2] [--size WxH | --thumbnail N] INPUT OUTPUT.png\n"
+    "  or:  quorvel-render [OPTION]... [--size WxH | --thumbnail N] --out-dir DIR INPUT...\n"
+    "  or:  quorvel-render --info [--recursive] INPUT...\n"
+    "  or:  quorvel-render --list DISK_IMAGE...\n"
+    "  or:  quorvel-render --version | --help\n"
     "\n"
     "Writes each screen file as the viewer shows it, with the palette file beside\n"
     "it (same name, extension \"pal\") or the built-in palette: a 640 x 200 indexed\n"
@@ -232,5 +234,7 @@ const char* const kUsage =
     "with --no-clobber) ends the run, and while many files are rendered to a\n"
     "terminal a progress line is shown.\n"
     "\n"
-    "Exit status: 0 when every picture was written or kept, 1 when any file\n"
-    "failed, 2 for a wrong command line.\n";
+    "Exit status:\n"
+    "  0  every picture was written or kept (or every file described or listed)\n"
+    "  1  some file or disk image failed\n"
+    "  2  the command line was wrong\n";

@@ -138,6 +138,28 @@ int ReplaceFile(const OutputTarget& target,
     return ok;
 }
 
+int CreateNewFile(const std::string& path,
+                  const std::function<int(std::FILE*, std::string*)>& write, std::string* error) {
+    // The mode is narrowed by the umask, as a new file of ReplaceFile is.
+    int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) return errno == EEXIST ? kOutputExists : (*error = CannotWrite(errno), 0);
+    std::FILE* stream = fdopen(descriptor, "wb");
+    std::string reason;
+    int ok = stream != nullptr && write(stream, &reason);
+    if (stream == nullptr) {
+        reason = std::strerror(errno);
+        close(descriptor);
+    } else if (std::fclose(stream) != 0 && ok) {
+        ok = 0;
+        reason = std::strerror(errno);
+    }
+    if (!ok) {
+        unlink(path.c_str());
+        *error = "cannot write: " + reason;
+    }
+    return ok;
+}
+
 bool IsStandardOutput(const std::string& output) {
     if (output == "-") return true;
     struct stat named;

@@ -51,6 +51,14 @@ int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarge
 int ReplaceFile(const OutputTarget& target,
                 const std::function<int(std::FILE*, std::string*)>& write, std::string* error);
 
+// Writes through `write` to the file `path`, which is created and must not
+// exist yet: a file that appears under that name after it was checked is left
+// as it is. A failure removes the new file. Returns 1, 0 with the reason in
+// `error`, or kOutputExists.
+constexpr int kOutputExists = -1;
+int CreateNewFile(const std::string& path,
+                  const std::function<int(std::FILE*, std::string*)>& write, std::string* error);
+
 // Whether `output` names standard output: "-", or a name for the pipe or file
 // that standard output is (such as /dev/stdout), unless that is a terminal.
 bool IsStandardOutput(const std::string& output);

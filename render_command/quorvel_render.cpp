@@ -6,7 +6,9 @@
 // a thumbnail. Screen files are loose, or files of disk images, whose bytes
 // and palette file's bytes the viewer's open takes from memory. Many files are
 // rendered on all cores; --info describes files instead, and --list the files
-// of disk images.
+// of disk images. Here are main and those three modes: the command line is read
+// in options.cpp, the messages go through reporter.cpp and the pictures are
+// rendered by jobs.cpp.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

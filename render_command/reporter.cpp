@@ -54,7 +54,7 @@ void DrawProgress() {
         std::snprintf(line, sizeof line, "%zu/%zu files, %.0f files/s, %ld:%02ld left",
                       gReporter.done, gReporter.total, rate, remaining / 60, remaining % 60);
     size_t shown = width < 0 ? 0 : std::min(size_t(width), sizeof line - 1);
-    // What is left of a longer line before it is overwritten.
+    // Without escape sequences, spaces cover what a longer line left.
     if (gReporter.plain)
         std::fprintf(stderr, "\r%s%*s", line,
                      int(gReporter.drawn && gReporter.width > shown ? gReporter.width - shown : 0),

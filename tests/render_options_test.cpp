@@ -4,11 +4,14 @@
 // words.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "render_command/output_file.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tool_run.h"
@@ -68,6 +71,7 @@ TEST(RenderOptionsTest, EverySpellingOfAnOptionDoesTheSame) {
         {{"-rj2", "--out-dir", "OUT", "MANY"}, {"-r", "-j", "2", "--out-dir", "OUT", "MANY"}},
         {{"-rq", "--out-dir", "OUT", "MANY"}, {"-r", "--quiet", "--out-dir", "OUT", "MANY"}},
         {{"-rn", "--out-dir", "OUT", "MANY"}, {"-r", "--no-clobber", "--out-dir", "OUT", "MANY"}},
+        {{"--", "SCREEN", "PNG"}, {"SCREEN", "PNG"}},
         {{"-V"}, {"--version"}},
         {{"-h"}, {"--help"}},
     };
@@ -186,6 +190,46 @@ TEST(RenderOptionsTest, NoClobberKeepsAnOutputThatExists) {
     run = RunTool({files.screen, single});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(ReadFileBytes(single), old);
+}
+
+// What --no-clobber writes through: a file that appears after the output was
+// checked is still kept, and a failed write leaves nothing behind.
+TEST(CreateNewFile, NeverReplacesAndLeavesNothingOnFailure) {
+    TempDir dir;
+    std::string existing = dir.Write("existing.png", Bytes{'o', 'l', 'd'});
+    std::string dangling = dir.File("dangling.png");
+    fs::create_symlink("nowhere.png", dangling);
+    auto writes = [](const char* text) {
+        return [text](std::FILE* stream, std::string*) { return std::fputs(text, stream) >= 0; };
+    };
+    auto fails = [](std::FILE* stream, std::string* reason) {
+        std::fputs("part", stream);
+        *reason = "the picture failed";
+        return 0;
+    };
+    struct Case {
+        const char* name;
+        std::string path;
+        std::function<int(std::FILE*, std::string*)> write;
+        int result;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"New", dir.File("new.png"), writes("new"), 1, ""},
+        {"Existing", existing, writes("new"), kOutputExists, ""},
+        {"DanglingLink", dangling, writes("new"), kOutputExists, ""},
+        {"FailedWrite", dir.File("failed.png"), fails, 0, "cannot write: the picture failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> before = Snapshot(dir.path());
+        std::string error;
+        EXPECT_EQ(CreateNewFile(c.path, c.write, &error), c.result);
+        EXPECT_EQ(error, c.error);
+        if (c.result == 1) before[fs::path(c.path).filename().string()] = "new";
+        EXPECT_EQ(Snapshot(dir.path()), before);
+    }
+    EXPECT_TRUE(fs::is_symlink(dangling));
 }
 
 TEST(RenderOptionsTest, FileErrorsAreInTheSystemsWords) {
