@@ -55,10 +55,7 @@ bool ModuleInUse() { return InterlockedCompareExchange(&gModuleReferences, 0, 0)
 HMODULE ModuleHandle() { return gModule; }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        gModule = instance;
-        DisableThreadLibraryCalls(instance);
-    }
+    if (reason == DLL_PROCESS_ATTACH) gModule = instance;
     return TRUE;
 }
 
