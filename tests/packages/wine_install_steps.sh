@@ -114,7 +114,8 @@ before_viewer() {
     local size kilobytes
     size=$(key_value "$uninstall_key" EstimatedSize 32)
     kilobytes=$(du -sk --apparent-size "$install_dir" | cut -f1)
-    [[ "$size" =~ ^0x[0-9a-f]+$ ]] && ((size > 0 && size <= kilobytes)) ||
+    [[ "$size" =~ ^0x[0-9a-f]+$ ]] || fail "the Add/Remove Programs entry has no EstimatedSize"
+    ((size > 0 && size <= kilobytes)) ||
         fail "the Add/Remove Programs entry's EstimatedSize is \"$size\", for $kilobytes KB installed"
     # The shortcut's working folder, as it is stored (UTF-16).
     strings -el "$start_menu/Quorvel Picture Viewer.lnk" | grep -qx '%USERPROFILE%\\Pictures' ||
