@@ -57,8 +57,8 @@ bool MakeFileThumbnail(const uint8_t* data, size_t size, int32_t side, RgbPictur
     if (IsDiskImageSignature(data, size))
         return DiskThumbnail(std::span<const uint8_t>(data, size), side, thumbnail);
     if (size > size_t(kScreenFileReadLimit)) size = size_t(kScreenFileReadLimit);
-    // TO MERGE: refuse here, as --thumbnail does, a file that holds no CPC
-    // picture: `if (!IsCpcScreenFile(data, int32_t(size))) return false;`
-    // (picture/picture_check.h).
+    // TODO: refuse here, as --thumbnail does, a file that holds no CPC
+    // picture, with IsCpcScreenFile of picture/picture_check.h:
+    //     if (!IsCpcScreenFile(data, int32_t(size))) return false;
     return ThumbnailOf(PictureSource{nullptr, data, int64_t(size), nullptr, 0}, side, thumbnail);
 }
