@@ -1,19 +1,16 @@
 #include "explorer/thumbnail_picture.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "disk/disk_image.h"
+#include "picture/picture_check.h"
 #include "picture/screen_file.h"
 #include "viewer/picture_state.h"
 
 namespace {
-
-// A Windows program (or DLL, or screen saver) begins with "MZ".
-bool IsWindowsProgram(const uint8_t* data, size_t size) {
-    return size >= 2 && data[0] == 'M' && data[1] == 'Z';
-}
 
 // The thumbnail of the picture that `source` opens to, as the viewer opens it.
 bool ThumbnailOf(const PictureSource& source, int32_t side, RgbPicture* thumbnail) {
@@ -34,15 +31,17 @@ bool DiskThumbnail(std::span<const uint8_t> bytes, int32_t side, RgbPicture* thu
     for (const DiskFile& file : image.files) {
         std::vector<uint8_t> screen;
         if (!IsDiskScreenFile(file) || !ExtractDiskFile(bytes, file, &screen, &error)) continue;
-        // An empty screen file has no palette file worth looking for.
+        // The first readable screen file is the disk's picture, or there is
+        // none, as for the render command's thumbnails.
+        if (!IsCpcScreenFile(screen.data(), int32_t(screen.size()))) return false;
         std::vector<uint8_t> palette;
-        int paletteFile = screen.empty() ? -1 : FindDiskPalette(image, file);
+        int paletteFile = FindDiskPalette(image, file);
         if (paletteFile >= 0 &&
             !ExtractDiskFile(bytes, image.files[size_t(paletteFile)], &palette, &error))
             palette.clear();
         PictureSource source{nullptr, screen.data(), int64_t(screen.size()),
                              palette.empty() ? nullptr : palette.data(), int64_t(palette.size())};
-        if (ThumbnailOf(source, side, thumbnail)) return true;
+        return ThumbnailOf(source, side, thumbnail);
     }
     return false;
 }
@@ -50,18 +49,19 @@ bool DiskThumbnail(std::span<const uint8_t> bytes, int32_t side, RgbPicture* thu
 }  // namespace
 
 int64_t ThumbnailReadLimit(const uint8_t* head, int32_t size) {
-    if (IsWindowsProgram(head, size_t(size))) return 0;
+    if (IsProgramFile(head, size)) return 0;
     if (IsDiskImageSignature(head, size_t(size))) return DiskImageReadLimit(head, size);
     return kScreenFileReadLimit;
 }
 
 bool MakeFileThumbnail(const uint8_t* data, size_t size, int32_t side, RgbPicture* thumbnail) {
-    if (side < 1 || side > kMaxThumbnailSide || IsWindowsProgram(data, size)) return false;
+    if (side < 1 || side > kMaxThumbnailSide ||
+        IsProgramFile(data, int32_t(std::min<size_t>(size, 2))))
+        return false;
     if (IsDiskImageSignature(data, size))
         return DiskThumbnail(std::span<const uint8_t>(data, size), side, thumbnail);
     if (size > size_t(kScreenFileReadLimit)) size = size_t(kScreenFileReadLimit);
-    // TO MERGE: refuse here, as --thumbnail does, a file that holds no CPC
-    // picture: `if (!IsCpcScreenFile(data, int32_t(size))) return false;`
-    // (picture/picture_check.h).
+    // What holds no CPC picture gets none, as with --thumbnail.
+    if (!IsCpcScreenFile(data, int32_t(size))) return false;
     return ThumbnailOf(PictureSource{nullptr, data, int64_t(size), nullptr, 0}, side, thumbnail);
 }

@@ -151,6 +151,21 @@ Seeds DiskImageSeeds() {
     };
 }
 
+// A file as the thumbnail provider takes it, after a byte that chooses the
+// thumbnail's side.
+Seeds FileThumbnailSeeds() {
+    Bytes program{'M', 'Z'};
+    program.resize(1024, 0);
+    Seeds seeds{
+        {"program", program},
+        {"screen", Concat(DiskHeader(), SampleScreenImage())},
+        {"compressed", EncodeScreenBlocks(SampleScreenImage(), 4096)},
+        {"disk", SampleDiskImage(TestFormat::kData, true, 1)},
+    };
+    for (auto& [name, bytes] : seeds) bytes.insert(bytes.begin(), uint8_t(name.size() * 7));
+    return seeds;
+}
+
 bool WriteSeeds(const fs::path& folder, const Seeds& seeds) {
     std::error_code error;
     fs::create_directories(folder, error);
@@ -174,7 +189,8 @@ int main(int argc, char** argv) {
         !WriteSeeds(seeds / "fuzz_info_json", FileNameSeeds()) ||
         !WriteSeeds(seeds / "fuzz_screen_decoder", DecoderSeeds()) ||
         !WriteSeeds(seeds / "fuzz_disk_image", DiskImageSeeds()) ||
-        !WriteSeeds(seeds / "fuzz_picture_check", PictureCheckSeeds())) {
+        !WriteSeeds(seeds / "fuzz_picture_check", PictureCheckSeeds()) ||
+        !WriteSeeds(seeds / "fuzz_file_thumbnail", FileThumbnailSeeds())) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", argv[1]);
         return 1;
     }

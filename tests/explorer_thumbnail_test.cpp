@@ -125,6 +125,10 @@ TEST_F(ExplorerThumbnailTest, RefusesWindowsProgramsAndFailingStreams) {
     EXPECT_EQ(Said("failing-stream refused"), "0x8003001e");
 }
 
+TEST_F(ExplorerThumbnailTest, DrawsTheSameFromShortReads) {
+    EXPECT_EQ(Said("short-reads same"), "");
+}
+
 TEST_F(ExplorerThumbnailTest, DrawsTheSameOnManyThreadsAtOnce) {
     EXPECT_EQ(Said("threads same"), "");
 }
