@@ -170,6 +170,16 @@ expect_type disk.img "$disk_type" # by its signature alone
 # screen saver is, and a PC's disk image.
 expect_type saver.scr application/x-ms-dos-executable
 expect_type raw.img application/x-raw-disk-image
+# Each of our types has a generic icon that icon themes have.
+expect_icon() {
+    local icons
+    icons=$(gio info -a standard::icon "$tmp/$1" | sed -n 's/^ *standard::icon: //p')
+    [[ ", $icons, " == *", $2, "* ]] || fail "gio gives $1 the icons $icons, without $2"
+}
+expect_icon blocks.scr image-x-generic
+expect_icon title.win image-x-generic
+expect_icon game.dsk package-x-generic
+log "gio: every type has its generic icon"
 
 # shellcheck source=tests/desktop/thumbnailer_lib.sh
 source "$root/tests/desktop/thumbnailer_lib.sh"
