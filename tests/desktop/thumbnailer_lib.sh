@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The installed thumbnailer entry's command, for the tests that run it as the
 # file managers do. Sourced; sets `exec_line`.
 thumbnailer=/usr/share/thumbnailers/quorvel-picture-viewer.thumbnailer
