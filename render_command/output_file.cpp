@@ -185,28 +185,30 @@ int WriteFileInPlace(const OutputTarget& target,
     if (descriptor < 0) return *error = CannotWrite(errno), 0;
     struct stat status;
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_dev != target.device || status.st_ino != target.inode) {
+        status.st_dev != target.device || status.st_ino != target.inode || status.st_nlink != 1) {
         close(descriptor);
         return *error = "changed since it was checked; it is left as it is", 0;
     }
-    std::FILE* stream = ftruncate(descriptor, 0) == 0 ? fdopen(descriptor, "wb") : nullptr;
+    // The stream's own descriptor goes with it; this one stays to empty the
+    // file after a failure, once nothing the stream holds can be written.
+    int stays = dup(descriptor);
+    std::FILE* stream =
+        stays >= 0 && ftruncate(descriptor, 0) == 0 ? fdopen(descriptor, "wb") : nullptr;
     if (stream == nullptr) {
         *error = CannotWrite(errno);
         close(descriptor);
+        if (stays >= 0) close(stays);
         return 0;
     }
     std::string reason;
     int ok = write(stream, &reason);
-    if (ok && std::fflush(stream) != 0) {
-        ok = 0;
-        reason = std::strerror(errno);
-    }
-    // No part of a picture is left for the reader to take as one.
-    if (!ok && ftruncate(descriptor, 0) != 0) reason += std::string("; ") + std::strerror(errno);
     if (std::fclose(stream) != 0 && ok) {
         ok = 0;
         reason = std::strerror(errno);
     }
+    // No part of a picture is left for the reader to take as one.
+    if (!ok && ftruncate(stays, 0) != 0) reason += std::string("; ") + std::strerror(errno);
+    close(stays);
     if (!ok) *error = "cannot write: " + reason;
     return ok;
 }
