@@ -47,11 +47,12 @@ bool LoadWindow(const uint8_t* data, int32_t size, WindowFile* window, int64_t f
     }
     // A long body is in blocks when they lie back to back, as a screen's, and
     // make what they decode to (a window's raw body, not a screen).
-    if (DecodesAsBlocks(body, length) || length >= kScreenImageSize) {
+    bool blocks = DecodesAsBlocks(body, length);
+    if (blocks || length >= kScreenImageSize) {
         // One byte more than the largest window shows blocks that make more.
         std::vector<uint8_t> raw(size_t(kLargestWindowBody) + 1);
         int32_t made = DecodeScreenBlocks(body, length, raw.data(), int32_t(raw.size()));
-        if (DecodesAsBlocks(body, length) || IsCompressedBodyOf(body, length, made)) {
+        if (blocks || IsCompressedBodyOf(body, length, made)) {
             raw.resize(size_t(made));
             window->compressed = true;
             window->heldSize = made;
