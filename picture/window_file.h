@@ -73,8 +73,9 @@ bool LoadWindow(const uint8_t* data, int32_t size, WindowFile* window, int64_t f
 int ReadWindowFile(const char* path, WindowFile* window, FileFacts* facts = nullptr);
 
 // Why a window that does not fit is refused, naming the size its trailer
-// gives and the size the file holds: "its trailer gives 160 x 50, 1005 bytes,
-// but it holds 1000". Empty for a window that fits.
+// gives and the size the file holds ("the trailer gives 160 x 50, 1005 bytes,
+// but the file holds 1000"), or the size alone when there is no trailer to
+// read. Empty for a window that fits.
 std::string WindowRefusal(const WindowFile& window);
 
 // The first byte of raw row `y` (0 = top) of a window that fits.
