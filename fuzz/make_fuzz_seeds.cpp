@@ -15,6 +15,7 @@
 #include "tests/support/resource_files.h"
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
+#include "tests/support/window_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -166,6 +167,32 @@ Seeds FileThumbnailSeeds() {
     return seeds;
 }
 
+// Window files raw and in blocks, with and without a header, and damaged ones;
+// Plus palette files. Each is followed by a mode byte.
+Seeds WindowFileSeeds() {
+    Bytes body = SampleWindowBody(77, 20);
+    Bytes blocks = EncodeScreenBlocks(body, 300);
+    const uint16_t words[16] = {0x0000, 0x0FFF, 0x0F00, 0x00F0, 0x000F, 0x0123, 0x0456, 0x0789,
+                                0x0ABC, 0x0DEF, 0x0F0F, 0x0FF0, 0x00FF, 0x0321, 0x0654, 0x0987};
+    Bytes kit = PlusPaletteBytes(words);
+    Seeds seeds = {
+        {"raw-mode-0", Concat(body, {0x00})},
+        {"raw-on-disk-mode-1", Concat(OnDisk(body), {0x01})},
+        {"blocks-mode-2", Concat(blocks, {0x02})},
+        {"blocks-on-disk-mode-1", Concat(OnDisk(blocks), {0x01})},
+        {"one-pixel", Concat(SampleWindowBody(1, 1), {0x02})},
+        {"largest", Concat(SampleWindowBody(1024, 128), {0x01})},
+        {"largest-in-blocks",
+         Concat(EncodeScreenBlocks(SampleWindowBody(1024, 128), 4096), {0x00})},
+        {"trailer-of-zeros", Concat(WindowBody(WindowRows(77, 20), 0, 0), {0x01})},
+        {"filler", Bytes(1025, 0xE5)},
+        {"plus-palette", Concat(kit, {0x00})},
+        {"plus-palette-on-disk", Concat(OnDisk(kit, "PICTURE KIT"), {0x00})},
+        {"plus-palette-short", Bytes(kit.begin(), kit.end() - 1)},
+    };
+    return seeds;
+}
+
 bool WriteSeeds(const fs::path& folder, const Seeds& seeds) {
     std::error_code error;
     fs::create_directories(folder, error);
@@ -190,7 +217,8 @@ int main(int argc, char** argv) {
         !WriteSeeds(seeds / "fuzz_screen_decoder", DecoderSeeds()) ||
         !WriteSeeds(seeds / "fuzz_disk_image", DiskImageSeeds()) ||
         !WriteSeeds(seeds / "fuzz_picture_check", PictureCheckSeeds()) ||
-        !WriteSeeds(seeds / "fuzz_file_thumbnail", FileThumbnailSeeds())) {
+        !WriteSeeds(seeds / "fuzz_file_thumbnail", FileThumbnailSeeds()) ||
+        !WriteSeeds(seeds / "fuzz_window_file", WindowFileSeeds())) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", argv[1]);
         return 1;
     }
