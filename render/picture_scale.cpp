@@ -40,14 +40,16 @@ std::vector<std::vector<Share>> AreaShares(int32_t count, int32_t scale, int32_t
 
 ScaledPens StretchPens(const IndexedBitmap* bitmap, int32_t width, int32_t height) {
     ScaledPens scaled{width, height, {}, {}};
+    int32_t pictureWidth = BitmapWidth(bitmap);
+    int32_t pictureHeight = BitmapHeight(bitmap);
     std::vector<int32_t> sourceColumn(static_cast<size_t>(width));
     for (int32_t x = 0; x < width; ++x)
-        sourceColumn[size_t(x)] = int32_t(NearestSourceIndex(x, kPictureWidth, width));
+        sourceColumn[size_t(x)] = int32_t(NearestSourceIndex(x, pictureWidth, width));
     // Picture rows are taken in order, so an output row shares the last
     // stretched row whenever it takes the same picture row.
     int32_t lastSource = -1;
     for (int32_t y = 0; y < height; ++y) {
-        int32_t source = int32_t(NearestSourceIndex(y, kPictureHeight, height));
+        int32_t source = int32_t(NearestSourceIndex(y, pictureHeight, height));
         if (source != lastSource) {
             const uint8_t* row = BitmapRow(bitmap, unsigned(source));
             std::vector<uint8_t> stretched(static_cast<size_t>(width));
@@ -60,21 +62,34 @@ ScaledPens StretchPens(const IndexedBitmap* bitmap, int32_t width, int32_t heigh
     return scaled;
 }
 
+ThumbnailShape ThumbnailSize(int32_t width, int32_t lines, int32_t side) {
+    int64_t shapeWidth = std::max(width, 1);
+    int64_t shapeHeight = int64_t(std::max(lines, 1)) * kLineHeight;
+    // The shorter side, `side` times shorter / longer rounded to the nearest.
+    auto shorter = [side](int64_t length, int64_t longer) {
+        return int32_t(std::max<int64_t>((side * length * 2 + longer) / (2 * longer), 1));
+    };
+    if (shapeWidth >= shapeHeight) return ThumbnailShape{side, shorter(shapeHeight, shapeWidth)};
+    return ThumbnailShape{shorter(shapeWidth, shapeHeight), side};
+}
+
 int32_t ThumbnailHeight(int32_t side) {
-    int64_t shapeHeight = int64_t(kPictureHeight) * kLineHeight;
-    return int32_t((int64_t(side) * shapeHeight * 2 + kPictureWidth) / (2 * kPictureWidth));
+    return ThumbnailSize(kPictureWidth, kPictureHeight, side).height;
 }
 
 RgbPicture MakeThumbnail(const IndexedBitmap* bitmap, int32_t side) {
-    int32_t width = side;
-    int32_t height = ThumbnailHeight(side);
-    std::vector<std::vector<Share>> columns = AreaShares(kPictureWidth, 1, width);
-    std::vector<std::vector<Share>> lines = AreaShares(kPictureHeight, kLineHeight, height);
+    int32_t pictureWidth = BitmapWidth(bitmap);
+    int32_t pictureHeight = BitmapHeight(bitmap);
+    ThumbnailShape shape = ThumbnailSize(pictureWidth, pictureHeight, side);
+    int32_t width = shape.width;
+    int32_t height = shape.height;
+    std::vector<std::vector<Share>> columns = AreaShares(pictureWidth, 1, width);
+    std::vector<std::vector<Share>> lines = AreaShares(pictureHeight, kLineHeight, height);
     const RGBQUAD* colours = BitmapColours(bitmap);
 
     // Each picture row's colours summed over every output column's shares.
-    std::vector<int64_t> rowSums(size_t(kPictureHeight) * size_t(width) * 3);
-    for (int32_t y = 0; y < kPictureHeight; ++y) {
+    std::vector<int64_t> rowSums(size_t(pictureHeight) * size_t(width) * 3);
+    for (int32_t y = 0; y < pictureHeight; ++y) {
         const uint8_t* row = BitmapRow(bitmap, unsigned(y));
         int64_t* sums = rowSums.data() + size_t(y) * size_t(width) * 3;
         for (int32_t x = 0; x < width; ++x) {
@@ -91,7 +106,7 @@ RgbPicture MakeThumbnail(const IndexedBitmap* bitmap, int32_t side) {
         }
     }
 
-    int64_t area = int64_t(kPictureWidth) * (int64_t(kPictureHeight) * kLineHeight);
+    int64_t area = int64_t(pictureWidth) * (int64_t(pictureHeight) * kLineHeight);
     RgbPicture thumbnail{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 3)};
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* out = thumbnail.pixels.data() + size_t(y) * size_t(width) * 3;

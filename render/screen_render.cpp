@@ -119,6 +119,13 @@ void ApplyPalette(IndexedBitmap* bitmap, PaletteRecord palette) {
     }
 }
 
+void ApplyPlusPalette(IndexedBitmap* bitmap, const PlusPalette& palette) {
+    for (int32_t pen = 0; pen < kPlusPalettePens; ++pen) {
+        const PlusColour& colour = palette.pens[pen];
+        SetColourSlot(bitmap, unsigned(pen), colour.red, colour.green, colour.blue);
+    }
+}
+
 // In every mode a pen is a sum of bit weights (b7 + 2 b3 in mode 1) and stays
 // below 16, so the pens of a byte are those of its lowest set bit plus those of
 // its other bits, added pen by pen without a carry from one to the next. The

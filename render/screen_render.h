@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "picture/palette_file.h"
+#include "picture/plus_palette.h"
 #include "render/indexed_bitmap.h"
 
 // The 32 hardware colours, indexed by the low 5 bits of a colour number.
@@ -36,6 +37,9 @@ void PaletteColourNumbers(PaletteRecord palette, int numbers[kPaletteGroups]);
 
 // Sets colour slots 0 to 16 of the bitmap from the record's colour numbers.
 void ApplyPalette(IndexedBitmap* bitmap, PaletteRecord palette);
+
+// Sets colour slots 0 to 15 of the bitmap, the pens', from a Plus palette.
+void ApplyPlusPalette(IndexedBitmap* bitmap, const PlusPalette& palette);
 
 // Fills the table for screen mode 0, 1 or 2 (any other mode is drawn as 0).
 void BuildPixelTable(int mode, PixelTable table);

@@ -8,9 +8,8 @@ namespace {
 
 // Whether `bitmap` is 8 bits a pixel, `width` pixels wide and `height` tall.
 bool HasShape(const IndexedBitmap* bitmap, int32_t width, int32_t height) {
-    const BITMAPINFOHEADER& header = bitmap->info->bmiHeader;
-    LONG rows = header.biHeight < 0 ? -header.biHeight : header.biHeight;
-    return header.biBitCount == kPictureBitsPerPixel && header.biWidth == width && rows == height;
+    return bitmap->info->bmiHeader.biBitCount == kPictureBitsPerPixel &&
+           BitmapWidth(bitmap) == width && BitmapHeight(bitmap) == height;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "render_command/disk_listing.h"
 #include "render_command/first_readable.h"
 #include "render_command/info_json.h"
+#include "render_command/input_picture.h"
 #include "render_command/jobs.h"
 #include "render_command/options.h"
 #include "render_command/reporter.h"
@@ -55,9 +56,9 @@ int Render(const Options& options) {
     if (!options.outDir) screens.resize(1);
     std::vector<RenderInput> found = FindInputs(screens, options.recursive, fail);
     if (!options.outDir) {
-        // One output: a disk image gives its first readable screen file.
+        // One output: a disk image gives its own picture.
         if (found.empty()) {
-            if (failed == 0) Fail(screens[0], "no screen files on the disk image");
+            if (failed == 0) Fail(screens[0], "no screen or window files on the disk image");
             return kExitFailed;
         }
         KeepFirstReadable(&found);
@@ -80,28 +81,13 @@ int Render(const Options& options) {
 }
 
 // The --info line of `input`, or its error line through `fail`.
-void DescribeInput(PictureState* state, const RenderInput& input, const FailureSink& fail) {
-    InputSource held;
+void DescribeInput(InputPicture* picture, const RenderInput& input, const FailureSink& fail) {
+    PictureInfo info;
     std::string error;
-    if (!PrepareSource(input, &held, &error)) {
+    if (!DescribePicture(input, picture, &info, &error)) {
         fail(input.shown, error);
         return;
     }
-    if (!LoadPictureFrom(state, held.source)) {
-        fail(input.shown, FileReadFailure(state->screenFacts.error));
-        return;
-    }
-    const uint8_t* data = state->screenFileData;
-    int32_t size = state->screenFileSize;
-    bool header = HasDiskHeader(data, size);
-    int32_t offset = header ? kDiskHeaderSize : 0;
-    PictureInfo info{input.shown,
-                     state->screenFacts.size,
-                     header,
-                     DecodesAsBlocks(data + offset, size - offset),
-                     IsBuiltInPalette(state->currentPalette) ? "" : held.paletteShown,
-                     PaletteFailure(input, held, state->paletteFacts),
-                     state->mode};
     std::printf("%s\n", InfoJson(info).c_str());
 }
 
@@ -113,13 +99,13 @@ int Describe(const Options& options) {
         status = kExitFailed;
     };
     std::vector<RenderInput> found = FindInputs(PathArguments(options), options.recursive, fail);
-    PictureState state{};
+    InputPicture picture{};
     for (RenderInput& input : found) {
-        DescribeInput(&state, input, fail);
+        DescribeInput(&picture, input, fail);
         // A disk image's bytes go once its last file is done.
         input.disk.reset();
     }
-    ReleasePictureStateOf(&state);
+    ReleaseInputPicture(&picture);
     return status;
 }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "disk/disk_pictures.h"
 #include "picture/palette_file.h"
 
 namespace fs = std::filesystem;
@@ -15,6 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kScreenExtension = ".scr";
+constexpr const char* kWindowExtension = ".win";
 constexpr const char* kDiskImageExtension = ".dsk";
 
 // Whether `name` ends in `extension` (lower case) in any case, after at least
@@ -38,7 +40,7 @@ RenderInput PathInput(const std::string& path, const std::string& output) {
 RenderInput DiskFileInput(const std::shared_ptr<const DiskInput>& disk,
                           const std::string& imageShown, size_t index, const std::string& folder) {
     const DiskFile& file = disk->image.files[index];
-    std::string output = DiskFileOutputName(file) + ".png";
+    std::string output = DiskPictureOutputName(file) + ".png";
     return RenderInput{imageShown + "/" + DiskFileName(file), "", disk, int(index),
                        folder.empty() ? output : folder + "/" + output};
 }
@@ -62,11 +64,11 @@ ImageRead ReadImageFile(const std::string& path) {
     return read;
 }
 
-// Adds the screen files of the image, their outputs inside `folder`.
-void AddScreenFiles(const std::shared_ptr<const DiskInput>& disk, const std::string& shown,
-                    const std::string& folder, std::vector<RenderInput>* inputs) {
+// Adds the screen and window files of the image, their outputs inside `folder`.
+void AddPictureFiles(const std::shared_ptr<const DiskInput>& disk, const std::string& shown,
+                     const std::string& folder, std::vector<RenderInput>* inputs) {
     for (size_t i = 0; i < disk->image.files.size(); ++i)
-        if (IsDiskScreenFile(disk->image.files[i]))
+        if (IsDiskPictureFile(disk->image.files[i]))
             inputs->push_back(DiskFileInput(disk, shown, i, folder));
 }
 
@@ -153,14 +155,14 @@ void SearchFolder(const fs::path& folder, const std::string& shown, const std::s
             } else if (read.disk == nullptr) {
                 fail(entryShown, read.error);
             } else {
-                AddScreenFiles(read.disk, entryShown, WithoutExtension(entryRelative), inputs);
+                AddPictureFiles(read.disk, entryShown, WithoutExtension(entryRelative), inputs);
             }
             continue;
         }
-        if (!HasExtension(name, kScreenExtension) || !fs::is_regular_file(entry.status(error)))
+        if (!(HasExtension(name, kScreenExtension) || IsWindowFileName(name)) ||
+            !fs::is_regular_file(entry.status(error)))
             continue;
-        std::string output = entryRelative.substr(0, entryRelative.size() - 4) + ".png";
-        inputs->push_back(PathInput(entryShown, output));
+        inputs->push_back(PathInput(entryShown, PictureOutputName(entryRelative)));
     }
 }
 
@@ -241,6 +243,12 @@ std::string WithoutExtension(const std::string& name) {
     return extension == 0 ? name : name.substr(0, name.size() - extension - 1);
 }
 
+bool IsWindowFileName(const std::string& name) { return HasExtension(name, kWindowExtension); }
+
+std::string PictureOutputName(const std::string& name) {
+    return (IsWindowFileName(name) ? name : WithoutExtension(name)) + ".png";
+}
+
 std::string PalettePath(const std::string& screenPath) {
     char* path = MakePalettePath(screenPath.c_str(), "pal");
     std::string palette = path != nullptr ? path : "";
@@ -263,11 +271,11 @@ std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, b
             if (read.disk == nullptr)
                 fail(argument, read.error);
             else
-                AddScreenFiles(read.disk, argument, WithoutExtension(name), &inputs);
+                AddPictureFiles(read.disk, argument, WithoutExtension(name), &inputs);
             continue;
         }
         if (read.facts.file.error == ENOTDIR && AddNamedDiskFile(argument, &inputs, fail)) continue;
-        inputs.push_back(PathInput(argument, WithoutExtension(name) + ".png"));
+        inputs.push_back(PathInput(argument, PictureOutputName(name)));
     }
     return inputs;
 }

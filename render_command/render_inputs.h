@@ -1,6 +1,6 @@
-// The pictures a run of the render command takes: screen files named on the
-// command line, with --recursive the screen files inside folders, and the
-// screen files on disk images (named, or found among the inputs or, with
+// The pictures a run of the render command takes: screen and window files
+// named on the command line, with --recursive those inside folders, and the
+// screen and window files on disk images (named, or found among the inputs or, with
 // --recursive, in folders). Each is a path on disk, or a file of a disk image
 // whose catalogue is read once and shared by the inputs of all its files.
 #ifndef QPV_RENDER_COMMAND_RENDER_INPUTS_H
@@ -70,18 +70,19 @@ int PrepareSource(const RenderInput& input, InputSource* held, std::string* erro
 typedef std::function<void(const std::string& name, const std::string& reason)> FailureSink;
 
 // The inputs named by `arguments`, in order. A file is one input, its output
-// NAME.png (NAME being its file name without the extension). A disk image
-// (known by its signature, whatever its name) gives the inputs of its screen
-// files (extension SCR) in the order of their first directory entries, each
-// going to GAME/NAME.png, or GAME/U/NAME.png for user U other than 0, GAME
-// being the image's file name without its extension. IMAGE/NAME.EXT (user 0)
-// and IMAGE/U/NAME.EXT (user U) name one file of an image, of any extension,
-// which goes to NAME.png or U/NAME.png. With `recursive`, a folder gives every
-// regular file inside whose name ends in ".scr" (in any case), and the screen
-// files of every disk image inside whose name ends in ".dsk" (in any case),
-// sorted by name, each going to its path inside the folder with ".png" for its
-// extension, or with the image's output folder in place of the image; links
-// to folders are not followed. A folder that cannot be read, and an image that
+// PictureOutputName of its file name. A disk image (known by its signature,
+// whatever its name) gives the inputs of its screen files (extension SCR) and
+// window files (extension WIN) in the order of their first directory entries,
+// each going to GAME/NAME.png (GAME/NAME.WIN.png for a window), or below
+// GAME/U/ for user U other than 0, GAME being the image's file name without
+// its extension. IMAGE/NAME.EXT (user 0) and IMAGE/U/NAME.EXT (user U) name
+// one file of an image, of any extension, which goes to NAME.png or U/NAME.png
+// (the extension kept for a window). With `recursive`, a folder gives every
+// regular file inside whose name ends in ".scr" or ".win" (in any case), and
+// the picture files of every disk image inside whose name ends in ".dsk" (in
+// any case), sorted by name, each going to its path inside the folder as
+// PictureOutputName gives it, or with the image's output folder in place of
+// the image; links to folders are not followed. A folder that cannot be read, and an image that
 // cannot be read, are reported to `fail` and skipped.
 std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, bool recursive,
                                     const FailureSink& fail);
@@ -89,6 +90,15 @@ std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, b
 // The name of a screen file without its extension, as the palette file's name
 // is found: the characters after its last dot, unless that dot is its first.
 std::string WithoutExtension(const std::string& name);
+
+// Whether a file named `name` is a window file: its extension is "win", in
+// any case.
+bool IsWindowFileName(const std::string& name);
+
+// Where the picture of the file `name` goes (a path relative to the output
+// folder): NAME.png for a screen file, NAME.WIN.png for a window file, whose
+// extension is kept so that it never meets a screen of the same name.
+std::string PictureOutputName(const std::string& name);
 
 // The palette file's name beside the screen file `screenPath`.
 std::string PalettePath(const std::string& screenPath);

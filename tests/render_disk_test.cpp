@@ -326,7 +326,7 @@ TEST(RenderDiskTest, ThumbnailOfTheFirstReadableScreenFile) {
     std::string none = dir.File("none.png");
     run = RunTool({"--thumbnail", "128", empty, none});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "quorvel-render: " + empty + ": no screen files on the disk image\n");
+    EXPECT_EQ(run.err, "quorvel-render: " + empty + ": no screen or window files on the disk image\n");
     EXPECT_FALSE(fs::exists(none));
 }
 

@@ -737,7 +737,8 @@ TEST(RenderToolTest, InfoTellsWhatEachFileIs) {
     Json raw = Json::parse(lines[0]);
     EXPECT_EQ(raw, Json::parse(R"({"file": ")" + dir.File("raw.scr") +
                                R"(", "size": 16512, "header": true, "body": "raw", "palette": ")" +
-                               dir.File("raw.pal") + R"(", "mode": 0})"));
+                               dir.File("raw.pal") +
+                               R"(", "mode": 0, "kind": "screen", "plus_palette": null})"));
     Json small = Json::parse(lines[1]);
     EXPECT_EQ(small["size"], 8);
     EXPECT_EQ(small["header"], false);
