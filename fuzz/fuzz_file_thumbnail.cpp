@@ -1,7 +1,8 @@
 // Arbitrary bytes as a file that Explorer hands the thumbnail provider: read as
 // the provider reads its stream (the first bytes, then as far as they say),
 // then drawn as its thumbnail. A file is refused by its first bytes only when
-// it begins with "MZ", and a drawn thumbnail has the size asked for.
+// it begins with "MZ", and a drawn thumbnail's longer side is the side asked
+// for (a screen's in the 640:400 shape, a window's in its own).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -23,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (head == kThumbnailHeadSize) read = std::min(size, std::max(size_t(limit), size_t(head)));
     RgbPicture thumbnail{0, 0, {}};
     if (!MakeFileThumbnail(data, read, side, &thumbnail)) return 0;
-    if (program || thumbnail.width != side || thumbnail.height != ThumbnailHeight(side) ||
-        thumbnail.pixels.size() != size_t(side) * size_t(thumbnail.height) * 3)
+    if (program || std::max(thumbnail.width, thumbnail.height) != side ||
+        std::min(thumbnail.width, thumbnail.height) < 1 ||
+        thumbnail.pixels.size() != size_t(thumbnail.width) * size_t(thumbnail.height) * 3)
         std::abort();
     return 0;
 }

@@ -154,6 +154,10 @@ Seeds DiskImageSeeds() {
 
 // A file as the thumbnail provider takes it, after a byte that chooses the
 // thumbnail's side.
+// The words of a Plus palette: every level of each gun.
+constexpr uint16_t kPlusWords[16] = {0x000, 0x111, 0x222, 0x333, 0x444, 0x555, 0x666, 0x777,
+                                     0x888, 0x999, 0xAAA, 0xBBB, 0xCCC, 0xDDD, 0xEEE, 0xFFF};
+
 Seeds FileThumbnailSeeds() {
     Bytes program{'M', 'Z'};
     program.resize(1024, 0);
@@ -162,6 +166,10 @@ Seeds FileThumbnailSeeds() {
         {"screen", Concat(DiskHeader(), SampleScreenImage())},
         {"compressed", EncodeScreenBlocks(SampleScreenImage(), 4096)},
         {"disk", SampleDiskImage(TestFormat::kData, true, 1)},
+        {"window", OnDisk(SampleWindowBody(77, 20))},
+        {"tall-window", EncodeScreenBlocks(SampleWindowBody(16, 100), 4096)},
+        {"window-disk", DiskImageOf({{0, "TITLE.WIN", OnDisk(SampleWindowBody(160, 50))},
+                                     {0, "TITLE.KIT", OnDisk(PlusPaletteBytes(kPlusWords))}})},
     };
     for (auto& [name, bytes] : seeds) bytes.insert(bytes.begin(), uint8_t(name.size() * 7));
     return seeds;

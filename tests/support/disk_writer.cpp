@@ -216,8 +216,12 @@ std::vector<TestFile> SampleDiskFiles() {
     };
 }
 
-Bytes SampleDiskImage(TestFormat format, bool extended, int sides) {
+Bytes DiskImageOf(const std::vector<TestFile>& files, TestFormat format, bool extended, int sides) {
     DiskLayout layout = FormattedDisk(format, extended, sides);
-    WriteFiles(&layout, format, SampleDiskFiles());
+    WriteFiles(&layout, format, files);
     return WriteDiskImage(layout);
+}
+
+Bytes SampleDiskImage(TestFormat format, bool extended, int sides) {
+    return DiskImageOf(SampleDiskFiles(), format, extended, sides);
 }

@@ -110,6 +110,10 @@ Bytes HeaderedScreen(const std::string& headerName, const Bytes& screen);
 // screen under another name); a deleted OLD.SCR; and README.TXT.
 std::vector<TestFile> SampleDiskFiles();
 
+// The image of a fresh disk (FormattedDisk) with `files` written on it.
+Bytes DiskImageOf(const std::vector<TestFile>& files, TestFormat format = TestFormat::kData,
+                  bool extended = true, int sides = 1);
+
 // The sample disk's image.
 Bytes SampleDiskImage(TestFormat format, bool extended, int sides);
 
