@@ -26,8 +26,8 @@ std::string BesideFailure(const std::string& path, const FileFacts& facts) {
 
 // Why a Plus palette file of `size` bytes was not read: too short.
 std::string TooShort(int64_t size) {
-    return "holds " + std::to_string(size) + " bytes, too few for the " +
-           std::to_string(kPlusPaletteSize) + " of a Plus palette";
+    return "too short for the " + std::to_string(kPlusPalettePens) +
+           " colours of a Plus palette (" + std::to_string(size) + " bytes)";
 }
 
 // The Plus palette file beside the loose file of `input`.
