@@ -1,7 +1,8 @@
 // Arbitrary bytes as a disk image: read, then every file of its catalogue
 // extracted, its disk header read, its names made and looked up again, and
-// opened with its palette file through the viewer's open as the render command
-// does; and the image listed as JSON lines.
+// drawn with its palette and Plus palette files as the render command draws a
+// screen or window file (a window's picture its own size); the disk's own
+// picture chosen; and the image listed as JSON lines.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -12,8 +13,8 @@
 
 #include "disk/disk_image.h"
 #include "render_command/disk_listing.h"
-#include "render_command/render_inputs.h"
-#include "viewer/picture_state.h"
+#include "disk/disk_pictures.h"
+#include "render_command/input_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> image(data, data + size);
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::make_shared<const DiskInput>("game.dsk", std::move(catalogue), std::move(image));
     const std::vector<uint8_t>& held = *disk->Bytes(&error);
     std::vector<uint8_t> bytes;
-    PictureState state{};
+    InputPicture picture{};
     for (size_t i = 0; i < disk->image.files.size(); ++i) {
         const DiskFile& file = disk->image.files[i];
         DiskFileHeader header;
@@ -43,10 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FindDiskFile(disk->image, user, name) < 0)
             std::abort();
         RenderInput input{"game.dsk/" + DiskFileName(file), "", disk, int(i), ""};
-        InputSource source;
-        if (PrepareSource(input, &source, &error)) LoadPictureFrom(&state, source.source);
+        if (DrawInput(input, -1, &picture, &error) && picture.drawn.kind == kWindowPicture &&
+            (BitmapWidth(DrawnBitmap(picture.drawn)) != picture.drawn.window.width ||
+             BitmapHeight(DrawnBitmap(picture.drawn)) != picture.drawn.window.height))
+            std::abort();
     }
-    ReleasePictureStateOf(&state);
+    ReleaseInputPicture(&picture);
+    int chosen = FirstReadablePicture(disk->image);
+    if (chosen >= int(disk->image.files.size()) ||
+        (chosen >= 0 && (!IsDiskPictureFile(disk->image.files[size_t(chosen)]) ||
+                         !disk->image.files[size_t(chosen)].error.empty())))
+        std::abort();
     DiskListing("game.dsk", disk->image, held);
     return 0;
 }

@@ -123,6 +123,10 @@ Seeds FileNameSeeds() {
 
 // Small images of three tracks, which the fuzzer changes quickly, and whole
 // sample disks.
+// The words of a Plus palette: every level of each gun.
+constexpr uint16_t kPlusWords[16] = {0x000, 0x111, 0x222, 0x333, 0x444, 0x555, 0x666, 0x777,
+                                     0x888, 0x999, 0xAAA, 0xBBB, 0xCCC, 0xDDD, 0xEEE, 0xFFF};
+
 Seeds DiskImageSeeds() {
     std::vector<TestFile> files = {
         {0, "A.SCR", Concat(DiskHeader("A       SCR"), Bytes(2000, 0x41))},
@@ -147,6 +151,16 @@ Seeds DiskImageSeeds() {
         {"system-extended-two-sides", small(TestFormat::kSystem, true, 2)},
         {"data-standard-two-sides", small(TestFormat::kData, false, 2)},
         {"missing-sector-and-track", WriteDiskImage(missing)},
+        {"windows-and-plus-palettes",
+         [] {
+             DiskLayout layout = FormattedDisk(TestFormat::kData, true, 1, 3);
+             WriteFiles(&layout, TestFormat::kData,
+                        {{0, "T.WIN", OnDisk(SampleWindowBody(40, 6))},
+                         {0, "T.KIT", OnDisk(PlusPaletteBytes(kPlusWords))},
+                         {1, "T.WIN", SampleWindowBody(9, 3)},
+                         {1, "T.KIT", Bytes(20, 0x0F)}});
+             return WriteDiskImage(layout);
+         }()},
         {"sample-data-extended", SampleDiskImage(TestFormat::kData, true, 1)},
         {"sample-system-standard", SampleDiskImage(TestFormat::kSystem, false, 1)},
     };
@@ -154,10 +168,6 @@ Seeds DiskImageSeeds() {
 
 // A file as the thumbnail provider takes it, after a byte that chooses the
 // thumbnail's side.
-// The words of a Plus palette: every level of each gun.
-constexpr uint16_t kPlusWords[16] = {0x000, 0x111, 0x222, 0x333, 0x444, 0x555, 0x666, 0x777,
-                                     0x888, 0x999, 0xAAA, 0xBBB, 0xCCC, 0xDDD, 0xEEE, 0xFFF};
-
 Seeds FileThumbnailSeeds() {
     Bytes program{'M', 'Z'};
     program.resize(1024, 0);
