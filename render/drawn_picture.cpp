@@ -6,8 +6,9 @@
 
 namespace {
 
-// Reads the window of `source` into `picture`. Returns 0 when its file could
-// not be read.
+// Reads the window of `source` into `picture`: from a path through a read of
+// its own, as the viewer's open reads no more than can change a screen.
+// Returns 0 when its file could not be read.
 int ReadWindow(DrawnPicture* picture, const PictureSource& source) {
     if (source.path != nullptr)
         return ReadWindowFile(source.path, &picture->window, &picture->windowFacts);

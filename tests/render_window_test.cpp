@@ -199,6 +199,25 @@ TEST(RenderWindowTest, ModeCommandOnlyWithTheBuiltInPalette) {
     }
 }
 
+// --size stretches a window from its own size: at twice its size every pixel
+// is the window's pixel under its centre, (x / 2, y / 2).
+TEST(RenderWindowTest, SizeStretchesTheWindowFromItsOwnSize) {
+    TempDir dir;
+    std::string window = dir.Write("title.win", WindowOfScreen(kScreen, 161, 50));
+    ASSERT_EQ(RunTool({window, dir.File("native.png")}).status, 0);
+    ToolRun run = RunTool({"--size", "322x100", window, dir.File("large.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    IndexedPng native = ReadIndexed(dir.File("native.png"));
+    IndexedPng large = ReadIndexed(dir.File("large.png"));
+    ASSERT_EQ(large.width, 322u);
+    ASSERT_EQ(large.height, 100u);
+    int differences = 0;
+    for (uint32_t y = 0; y < 100; ++y)
+        for (uint32_t x = 0; x < 322; ++x)
+            if (large.At(x, y) != native.At(x / 2, y / 2) && ++differences <= 5)
+                ADD_FAILURE() << x << ", " << y;
+}
+
 // The largest window holds 16,384 bytes of rows: 1,024 pixels in mode 2 (a
 // pixel a bit, pen 1 for a bit set), 128 lines.
 TEST(RenderWindowTest, LargestWindowAtItsOwnSize) {

@@ -2,8 +2,8 @@
 # The Debian package as a user meets it: built by CPack from a release build
 # with Debian's hardened build flags, checked by lintian, installed with apt,
 # its files in place and valid, the file types known to the desktop as GIO and
-# xdg-mime type them, thumbnails made of screens and disk images as the file
-# managers' thumbnailers make them, the version shown, then removed with every
+# xdg-mime type them, thumbnails made of screens, windows and disk images as
+# the file managers' thumbnailers make them, the version shown, then removed with every
 # file gone. Runs as root on a machine where the package is not installed, and
 # leaves the machine as it found it.
 #
@@ -224,6 +224,8 @@ make_thumbnail "$tmp/game.dsk" "$tmp/disk-thumbnail.png" existing
 make_thumbnail "$tmp/palette.scr" "$tmp/palette-thumbnail.png"
 cmp -s "$tmp/disk-thumbnail.png" "$tmp/palette-thumbnail.png" ||
     fail "the disk image's thumbnail is not that of its first screen file"
+# A window file's thumbnail is in its own shape: 32 x 2 is 128 x 16.
+make_thumbnail "$tmp/title.win" "$tmp/window-thumbnail.png"
 # A program gets none, so that the file manager shows its icon.
 thumbnail_command "$tmp/saver.scr" "$tmp/saver.png"
 (cd "$tmp" && PATH=/usr/bin:/bin "${words[@]}" 2>/dev/null) && fail "the thumbnailer drew a program"
