@@ -248,7 +248,8 @@ int Fail(DiskImage* image) {
 int ReadDiskImage(std::span<const uint8_t> bytes, DiskImage* image, std::string* error) {
     *image = DiskImage{};
     ImageSource source{bytes.size(), [bytes](size_t offset, size_t count, uint8_t* data) {
-                           std::memcpy(data, bytes.data() + offset, count);
+                           // No bytes may be no buffer, which memcpy must not be given.
+                           if (count != 0) std::memcpy(data, bytes.data() + offset, count);
                            return true;
                        }};
     ImageReader reader(source);
