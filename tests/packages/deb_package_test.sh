@@ -3,9 +3,9 @@
 # with Debian's hardened build flags, checked by lintian, installed with apt,
 # its files in place and valid, the file types known to the desktop as GIO and
 # xdg-mime type them, thumbnails made of screens, windows and disk images as
-# the file managers' thumbnailers make them, the version shown, then removed with every
-# file gone. Runs as root on a machine where the package is not installed, and
-# leaves the machine as it found it.
+# the file managers' thumbnailers make them, the version shown, then removed
+# with every file gone. Runs as root on a machine where the package is not
+# installed, and leaves the machine as it found it.
 #
 #   deb_package_test.sh BUILD_DIR FIXTURE_TOOL
 #
