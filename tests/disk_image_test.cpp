@@ -787,6 +787,28 @@ TEST(DiskScreenFile, ExtensionScrInAnyCase) {
     }
 }
 
+// Window files are named WIN in any case; their outputs keep the extension,
+// so that they never meet the screen of the same name.
+TEST(DiskWindowFile, ExtensionWinInAnyCaseKeptInTheOutputName) {
+    struct Case {
+        int user;
+        const char* name;
+        const char* extension;
+        bool window;
+        const char* output;
+    };
+    const Case cases[] = {
+        {0, "T.WIN", "WIN", true, "T.WIN"},     {4, "T.win", "win", true, "4/T.win"},
+        {0, "A:B.Win", "Win", true, "A_B.Win"}, {0, "T.SCR", "SCR", false, "T"},
+        {0, "T.WI", "WI", false, "T"},          {0, "NOEXT", "", false, "NOEXT"},
+    };
+    for (const Case& c : cases) {
+        DiskFile file{c.user, c.name, c.extension, 0, "", {}};
+        EXPECT_EQ(IsDiskWindowFile(file), c.window) << c.name;
+        EXPECT_EQ(DiskPictureOutputName(file), c.output) << c.name;
+    }
+}
+
 // The bytes of the palette file of `screen`, as the render command takes
 // them; empty when there is none or it cannot be read.
 Bytes PaletteBytes(const Disk& image, const DiskFile& screen) {
