@@ -4,7 +4,9 @@
 // View > Mode command; the 640 x 200 bitmap is written as an indexed PNG with
 // its 16 colours, stretched to a size as the window stretches it, or made into
 // a thumbnail. Screen files are loose, or files of disk images, whose bytes
-// and palette file's bytes the viewer's open takes from memory. Many files are
+// and palette file's bytes the viewer's open takes from memory. Window files
+// and Plus palette files, which the viewer does not read, are drawn beside
+// them (input_picture.cpp). Many files are
 // rendered on all cores; --info describes files instead, and --list the files
 // of disk images. Here are main and those three modes: the command line is read
 // in options.cpp, the messages go through reporter.cpp and the pictures are
