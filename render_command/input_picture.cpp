@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include <sys/stat.h>
 
@@ -65,9 +66,10 @@ void ReadDiskPlusPalette(const RenderInput& input, PlusPaletteSource* plus) {
 }  // namespace
 
 PictureKind InputKind(const RenderInput& input) {
+    // A loose file by its own name, as its output's is made.
     bool window = input.disk != nullptr
                       ? IsDiskWindowFile(input.disk->image.files[size_t(input.file)])
-                      : IsWindowFileName(input.path);
+                      : IsWindowFileName(std::filesystem::path(input.path).filename().native());
     return window ? kWindowPicture : kScreenPicture;
 }
 
