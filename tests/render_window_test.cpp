@@ -339,6 +339,10 @@ TEST(RenderWindowTest, UnreadablePlusPaletteFallsBackWithAWarning) {
     fs::create_directory(dir.path() / "locked.kit");
     std::string dangling = dir.Write("dangling.scr", kScreen);
     fs::create_symlink(dir.File("gone.kit"), dir.path() / "dangling.kit");
+    // On a disk a file is whole records: a header alone holds no colours.
+    std::string image = dir.Write("game.dsk", DiskImageOf({{0, "SHOT.SCR", kScreen},
+                                                           {0, "SHOT.PAL", FixturePalette(1)},
+                                                           {0, "SHOT.KIT", DiskHeader()}}));
     struct Case {
         std::string input;
         std::string warning;
@@ -355,6 +359,10 @@ TEST(RenderWindowTest, UnreadablePlusPaletteFallsBackWithAWarning) {
         {dangling,
          dir.File("dangling.kit") + ": a symbolic link to no file; the built-in palette is used",
          std::vector<Rgb>(kBuiltInColours, kBuiltInColours + 16)},
+        {image + "/SHOT.SCR",
+         image + "/SHOT.KIT: too short for the 16 colours of a Plus palette (128 bytes); the "
+                 "palette file's colours are used",
+         FixtureColours()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
