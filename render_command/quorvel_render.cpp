@@ -502,6 +502,10 @@ struct Job {
 
 // Renders a job; says what failed and returns 0, or returns 1.
 int RunJob(PictureState* state, const Job& job, const Options& options, const InputFiles& inputs) {
+    if (!job.input->error.empty()) {
+        Fail(job.input->shown, job.input->error);
+        return 0;
+    }
     if (job.owner != nullptr) {
         Fail(job.input->shown, "same output name as " + Printable(job.owner->shown) + " (" +
                                    Printable(job.output) + ")");
@@ -541,6 +545,7 @@ InputFiles RunInputs(const std::vector<RenderInput>& found) {
     InputFiles inputs;
     const DiskInput* lastDisk = nullptr;
     for (const RenderInput& input : found) {
+        if (!input.error.empty()) continue;
         if (input.disk != nullptr) {
             // An image's files are found together.
             if (input.disk.get() != lastDisk) AddInputFile(&inputs, input.disk->path, "disk image");
@@ -555,10 +560,6 @@ InputFiles RunInputs(const std::vector<RenderInput>& found) {
 
 int Render(const Options& options) {
     size_t failed = 0;
-    FailureSink fail = [&](const std::string& name, const std::string& reason) {
-        Fail(name, reason);
-        ++failed;
-    };
     if (options.outDir != nullptr) {
         struct stat folder;
         if (stat(options.outDir, &folder) != 0) {
@@ -572,11 +573,11 @@ int Render(const Options& options) {
     }
     std::vector<const char*> screens = options.paths;
     if (options.outDir == nullptr) screens.resize(1);
-    std::vector<RenderInput> found = FindInputs(screens, options.recursive, fail);
+    std::vector<RenderInput> found = FindInputs(screens, options.recursive, options.jobs);
     if (options.outDir == nullptr) {
         // One output: a disk image gives its first screen file.
         if (found.empty()) {
-            if (failed == 0) Fail(screens[0], "no screen files on the disk image");
+            Fail(screens[0], "no screen files on the disk image");
             return kExitFailed;
         }
         found.resize(1);
@@ -588,6 +589,10 @@ int Render(const Options& options) {
     std::vector<Job> jobs;
     std::map<std::string, const RenderInput*> owners;
     for (RenderInput& input : found) {
+        if (!input.error.empty()) {
+            jobs.push_back(Job{&input, "", nullptr});  // its message, in its place
+            continue;
+        }
         if (options.outDir == nullptr) {
             jobs.push_back(Job{&input, options.paths[1], nullptr});
             continue;
@@ -643,7 +648,7 @@ int Describe(const Options& options) {
         std::printf("%s\n", InfoErrorJson(name, reason).c_str());
         status = kExitFailed;
     };
-    std::vector<RenderInput> found = FindInputs(options.paths, options.recursive, fail);
+    std::vector<RenderInput> found = FindInputs(options.paths, options.recursive, options.jobs);
     PictureState state{};
     for (RenderInput& input : found) {
         DescribeInput(&state, input, fail);

@@ -48,6 +48,11 @@ struct RenderInput {
     std::shared_ptr<const DiskInput> disk;  // the image that holds it
     int file;                               // its index in the image's catalogue
     std::string output;                     // where its picture goes inside the output folder
+    // Why the input cannot be had, or empty. An input that was found to fail
+    // while the inputs were gathered (a folder or a disk image that cannot be
+    // read, a file that is not on its image) keeps its place among them, so
+    // that its message comes in the order of the inputs.
+    std::string error = {};
 };
 
 // The files the viewer's open reads an input from, made ready: the source, and
@@ -63,7 +68,8 @@ struct InputSource {
 };
 
 // Makes `input` ready to open into `held`, which must stay where it is while
-// the source is used. Returns 1, or 0 with why its file cannot be read.
+// the source is used. Returns 1, or 0 with why its file cannot be read (for
+// an input that failed while it was found, its error).
 int PrepareSource(const RenderInput& input, InputSource* held, std::string* error);
 
 // Says that `name` failed for `reason`.
@@ -81,10 +87,13 @@ typedef std::function<void(const std::string& name, const std::string& reason)> 
 // files of every disk image inside whose name ends in ".dsk" (in any case),
 // sorted by name, each going to its path inside the folder with ".png" for its
 // extension, or with the image's output folder in place of the image; links
-// to folders are not followed. A folder that cannot be read, and an image that
-// cannot be read, are reported to `fail` and skipped.
+// to folders are not followed. A folder that cannot be read, an image that
+// cannot be read, a file that is not on its image and a link that cannot be
+// followed are inputs with their error, in their place. The folders are
+// walked on this thread; the files they hold and the files named are read on
+// up to `threads` threads, each disk image once for its catalogue.
 std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, bool recursive,
-                                    const FailureSink& fail);
+                                    int threads);
 
 // The name of a screen file without its extension, as the palette file's name
 // is found: the characters after its last dot, unless that dot is its first.
