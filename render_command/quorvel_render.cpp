@@ -540,21 +540,24 @@ size_t RunJobs(const std::vector<Job>& jobs, const Options& options, const Input
 }
 
 // Every screen file of the run and the palette file beside it, and every disk
-// image: no output may replace one of them, whatever name it is given.
-InputFiles RunInputs(const std::vector<RenderInput>& found) {
-    InputFiles inputs;
+// image: no output may replace one of them, whatever name it is given. They
+// are looked up on the run's threads.
+InputFiles RunInputs(const std::vector<RenderInput>& found, int threads) {
+    std::vector<InputFileName> files;
     const DiskInput* lastDisk = nullptr;
     for (const RenderInput& input : found) {
         if (!input.error.empty()) continue;
         if (input.disk != nullptr) {
             // An image's files are found together.
-            if (input.disk.get() != lastDisk) AddInputFile(&inputs, input.disk->path, "disk image");
+            if (input.disk.get() != lastDisk) files.push_back({input.disk->path, "disk image"});
             lastDisk = input.disk.get();
             continue;
         }
-        AddInputFile(&inputs, input.path, "screen file");
-        AddInputFile(&inputs, PalettePath(input.path), "palette file");
+        files.push_back({input.path, "screen file"});
+        files.push_back({PalettePath(input.path), "palette file"});
     }
+    InputFiles inputs;
+    AddInputFiles(&inputs, files, threads);
     return inputs;
 }
 
@@ -582,7 +585,7 @@ int Render(const Options& options) {
         }
         found.resize(1);
     }
-    InputFiles inputs = RunInputs(found);
+    InputFiles inputs = RunInputs(found, options.jobs);
 
     // Each output belongs to the first input that has it, whether or not that
     // input could be written; a later one would overwrite it.

@@ -1,18 +1,17 @@
 #include "render_command/render_inputs.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include <sys/stat.h>
 
 #include "picture/palette_file.h"
+#include "render_command/on_threads.h"
 
 namespace fs = std::filesystem;
 
@@ -192,23 +191,6 @@ void ReadStep(Step* step) {
             ReadFolderImage(step);
             break;
     }
-}
-
-// Runs `work(i)` for every i below `count`, on up to `threads` threads. Where
-// no more threads can be started, those that run do the rest.
-void OnThreads(size_t count, int threads, const std::function<void(size_t)>& work) {
-    std::atomic<size_t> next{0};
-    auto run = [&] {
-        for (size_t i = next++; i < count; i = next++) work(i);
-    };
-    std::vector<std::thread> workers;
-    size_t wanted = std::min(count, size_t(std::max(threads, 1)));
-    try {
-        while (workers.size() + 1 < wanted) workers.emplace_back(run);
-    } catch (const std::system_error&) {
-    }
-    run();
-    for (std::thread& worker : workers) worker.join();
 }
 
 // An entry of a folder: its name and whether it is a folder itself (a link to
