@@ -7,8 +7,10 @@
 #include <functional>
 
 // Runs `work(i)` for every i below `count`, on up to `threads` threads, this
-// one among them, and returns when all are done. Where no more threads can be
-// started, those that run do the rest.
-void OnThreads(size_t count, int threads, const std::function<void(size_t)>& work);
+// one among them, and returns when all are done. A thread is started only for
+// each `grain` items beyond the first `grain`, as starting one costs about
+// what that many items do. Where no more threads can be started, those that
+// run do the rest.
+void OnThreads(size_t count, int threads, size_t grain, const std::function<void(size_t)>& work);
 
 #endif

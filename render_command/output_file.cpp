@@ -60,7 +60,8 @@ void AddInputFile(InputFiles* inputs, const std::string& path, const char* what)
 void AddInputFiles(InputFiles* inputs, const std::vector<InputFileName>& files, int threads) {
     std::vector<struct stat> found(files.size());
     std::vector<char> exists(files.size());
-    OnThreads(files.size(), threads,
+    // A look-up costs a few microseconds, a thread some tens.
+    OnThreads(files.size(), threads, 64,
               [&](size_t i) { exists[i] = stat(files[i].path.c_str(), &found[i]) == 0; });
     for (size_t i = 0; i < files.size(); ++i) {
         if (!exists[i]) continue;

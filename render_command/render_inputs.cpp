@@ -372,7 +372,8 @@ std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, b
         else
             steps.push_back(Step{Step::kArgument, argument, "", {}});
     }
-    OnThreads(steps.size(), threads, [&](size_t i) { ReadStep(&steps[i]); });
+    // A step reads a file or looks one up; a thread is worth a few of them.
+    OnThreads(steps.size(), threads, 4, [&](size_t i) { ReadStep(&steps[i]); });
     std::vector<RenderInput> inputs;
     for (Step& step : steps) {
         for (RenderInput& input : step.inputs) inputs.push_back(std::move(input));
