@@ -22,8 +22,9 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kSlots = 1024;
 
 // A slot's states. A path is written only while its slot is kFilling, by the
-// thread that took it, and with the ending signals blocked on that thread;
-// the handler waits out a kFilling slot, and removes the file of a kHeld one.
+// thread that took it, with the ending signals blocked on that thread and
+// without taking any lock; the handler waits out a kFilling slot, and removes
+// the file of a kHeld one.
 enum SlotState : int { kFree, kFilling, kHeld };
 
 struct Slot {
@@ -117,10 +118,12 @@ int CreateTemporaryFile(const std::string& pattern, TemporaryFile* file) {
         errno = reason;
         return 0;
     }
+    slot.state.store(kHeld);
+    // Nothing between taking the slot and holding it allocates: the handler
+    // may be waiting for the slot on a thread it stopped inside malloc().
     file->descriptor = descriptor;
     file->path = slot.path;
     file->slot = index;
-    slot.state.store(kHeld);
     return 1;
 }
 
