@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include "picture/palette_file.h"
@@ -193,18 +194,23 @@ void ReadStep(Step* step) {
     }
 }
 
-// An entry of a folder: its name and whether it is a folder itself (a link to
-// one is not), or why that could not be had.
+// Why a folder, or an entry of one, cannot be read.
+std::string CannotRead(int error) {
+    return "cannot be read: " + std::error_code(error, std::generic_category()).message();
+}
+
+// An entry of a folder: its name, and its type as the folder's listing gives
+// it (DT_UNKNOWN where the file system does not say).
 struct FolderEntry {
     std::string name;
-    bool folder;
-    std::error_code error;
+    unsigned char type;
 };
 
 // A folder of the walk: its entries sorted by name, how many of them are
 // done, and the lengths of the walk's path and output path at the folder.
-// Each folder holds only its own entries' names, and the walk one path, so a
-// tree of any depth costs what its entries do.
+// Each folder holds only its own entries' names, and the walk one path, built
+// on as it goes down and cut back as it comes up, so a tree of any depth costs
+// what its entries do.
 struct Folder {
     std::vector<FolderEntry> entries;
     size_t next;
@@ -216,25 +222,37 @@ struct Folder {
 // step in its place. The folder is closed before the walk goes on.
 Folder ReadFolder(const std::string& shown, size_t outputLength, std::vector<Step>* steps) {
     Folder folder{{}, 0, shown.size(), outputLength};
-    std::error_code error;
-    fs::directory_iterator entries(shown, error);
-    if (error) {
-        steps->push_back(Found(FailedInput(shown, "cannot be read: " + error.message())));
+    DIR* listing = opendir(shown.c_str());
+    if (listing == nullptr) {
+        steps->push_back(Found(FailedInput(shown, CannotRead(errno))));
         return folder;
     }
-    for (fs::directory_iterator end; entries != end; entries.increment(error)) {
-        if (error) break;
-        // The type the folder's listing gives, where it gives one: no call
-        // for each entry.
-        std::error_code typeError;
-        bool isFolder =
-            !entries->is_symlink(typeError) && !typeError && entries->is_directory(typeError);
-        folder.entries.push_back({entries->path().filename().native(), isFolder, typeError});
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(listing);
+        if (entry == nullptr) {
+            if (errno != 0) steps->push_back(Found(FailedInput(shown, CannotRead(errno))));
+            break;
+        }
+        std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        folder.entries.push_back({std::string(name), entry->d_type});
     }
-    if (error) steps->push_back(Found(FailedInput(shown, "cannot be read: " + error.message())));
+    closedir(listing);
     std::sort(folder.entries.begin(), folder.entries.end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     return folder;
+}
+
+// Whether the entry at `path`, of the listed `type`, is a folder itself (a
+// link to one is not); false with `error` set when that cannot be had.
+bool IsFolder(const std::string& path, unsigned char type, int* error) {
+    *error = 0;
+    if (type != DT_UNKNOWN) return type == DT_DIR;
+    struct stat status;
+    if (lstat(path.c_str(), &status) == 0) return S_ISDIR(status.st_mode);
+    *error = errno;
+    return false;
 }
 
 // The steps of the folder `root`: its entries in the order of their names,
@@ -258,12 +276,12 @@ void SearchFolder(const std::string& root, std::vector<Step>* steps) {
         shown += entry.name;
         if (!output.empty()) output += '/';
         output += entry.name;
-        if (entry.error) {
+        int error = 0;
+        bool isFolder = IsFolder(shown, entry.type, &error);
+        if (error != 0) {
             // A file that went since the folder was read is no longer there.
-            if (entry.error != std::errc::no_such_file_or_directory)
-                steps->push_back(
-                    Found(FailedInput(shown, "cannot be read: " + entry.error.message())));
-        } else if (entry.folder) {
+            if (error != ENOENT) steps->push_back(Found(FailedInput(shown, CannotRead(error))));
+        } else if (isFolder) {
             walk.push_back(ReadFolder(shown, output.size(), steps));
         } else if (HasExtension(entry.name, kDiskImageExtension)) {
             steps->push_back(Step{Step::kFolderImage, shown, WithoutExtension(output), {}});
