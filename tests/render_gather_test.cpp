@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,43 @@ TEST_F(RenderGatherTest, ALoopingLinkInAFolderIsAFileThatCannotBeRead) {
     std::vector<std::string> lines = Lines(info.out);
     ASSERT_EQ(lines.size(), 3u) << info.out;
     for (size_t i : {1u, 2u}) EXPECT_EQ(nlohmann::json::parse(lines[i])["error"], kLoops);
+}
+
+// Images whose catalogues are read at once, among loose files and ones that
+// fail: the pictures, the lines and the status are those of one job.
+TEST_F(RenderGatherTest, ImagesReadOnManyThreadsGiveWhatOneThreadGives) {
+    Bytes image = SampleDiskImage(TestFormat::kData, false, 1);
+    Bytes cut = ReadFileBytes(dir.File("cut.dsk"));
+    for (int i = 0; i < 24; ++i) {
+        std::string name = "in/" + std::to_string(i % 3) + "/g" + std::to_string(i);
+        fs::create_directories((dir.path() / name).parent_path());
+        dir.Write(name + ".dsk", i % 5 == 4 ? cut : image);
+        dir.Write(name + ".scr", RunScreen());
+    }
+    ToolRun first;
+    std::map<std::string, std::string> firstPictures;
+    for (const char* jobs : {"1", "4", "16"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        std::string out = dir.File(std::string("out") + jobs);
+        fs::create_directory(out);
+        ToolRun run = RunTool({"-r", "-j", jobs, "--out-dir", out, dir.File("in")});
+        for (std::string* text : {&run.out, &run.err})
+            for (size_t at; (at = text->find(out)) != std::string::npos;)
+                text->replace(at, out.size(), "OUT");
+        std::map<std::string, std::string> pictures = Snapshot(out);
+        if (firstPictures.empty()) {
+            first = run;
+            firstPictures = pictures;
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(Lines(run.err).size(), 4u) << run.err;
+            EXPECT_EQ(pictures.size(), 24u + 20u * 3u);
+            continue;
+        }
+        EXPECT_EQ(run.status, first.status);
+        EXPECT_EQ(run.out, first.out);
+        EXPECT_EQ(run.err, first.err);
+        EXPECT_TRUE(pictures == firstPictures);
+    }
 }
 
 // Each folder is closed before the walk goes below it: a tree deeper than the
