@@ -12,11 +12,12 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
-ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& stdoutPath) {
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& stdoutPath) {
     TempDir capture;
     std::string outPath = stdoutPath.empty() ? capture.File("stdout") : stdoutPath;
     std::string errPath = capture.File("stderr");
-    std::vector<char*> argv{const_cast<char*>(QPV_RENDER_TOOL)};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -25,15 +26,19 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& st
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, QPV_RENDER_TOOL, &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return ToolRun{-1, "", "cannot start " QPV_RENDER_TOOL};
+    if (spawned != 0) return ToolRun{-1, "", "cannot start " + program};
     int status = 0;
     waitpid(pid, &status, 0);
     Bytes out = stdoutPath.empty() ? ReadFileBytes(outPath) : Bytes{};
     Bytes err = ReadFileBytes(errPath);
     return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
                    std::string(out.begin(), out.end()), std::string(err.begin(), err.end())};
+}
+
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& stdoutPath) {
+    return RunProgram(QPV_RENDER_TOOL, arguments, stdoutPath);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

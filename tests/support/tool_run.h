@@ -14,8 +14,13 @@ struct ToolRun {
     std::string err;
 };
 
-// Runs the render command with `arguments` and waits for it. Its standard
-// output goes to `stdoutPath` when one is given, and is then not kept.
+// Runs `program` (looked for on PATH when it has no '/') with `arguments` and
+// waits for it. Its standard output goes to `stdoutPath` when one is given,
+// and is then not kept. Status -1 when it cannot be started.
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& stdoutPath = "");
+
+// RunProgram of the render command.
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& stdoutPath = "");
 
 // The lines of `text`, without their ends.
