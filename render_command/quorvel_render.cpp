@@ -80,7 +80,7 @@ constexpr const char* kUsage =
     "SCR) as a folder does, with the palette file NAME.PAL of the same user on\n"
     "the same disk; or IMAGE/NAME.EXT (user 0) or IMAGE/U/NAME.EXT (user U), one\n"
     "file of an image, of any extension. With one output, a disk image gives its\n"
-    "first screen file.\n"
+    "first screen file that can be read.\n"
     "\n"
     "  --mode N         then choose screen mode N as View > Mode does: it takes\n"
     "                   effect with the built-in palette only, a palette file\n"
