@@ -204,14 +204,6 @@ void RemoveSector(Fixture* f, int block, int half) {
     }
 }
 
-// The index of the sample file `name` in SampleDiskFiles().
-size_t SampleIndex(const std::string& name) {
-    std::vector<TestFile> files = SampleDiskFiles();
-    for (size_t i = 0; i < files.size(); ++i)
-        if (files[i].name == name) return i;
-    return files.size();
-}
-
 TEST(DiskImage, MissingSectorMakesOnlyItsFileUnreadable) {
     Fixture f;
     int raw = f.firstBlocks[SampleIndex("RAW.SCR")];

@@ -2,17 +2,12 @@
 
 #include <algorithm>
 
-namespace {
-
-// The index of the sample file `name` in SampleDiskFiles().
 size_t SampleIndex(const std::string& name) {
     std::vector<TestFile> files = SampleDiskFiles();
     for (size_t i = 0; i < files.size(); ++i)
         if (files[i].name == name) return i;
     return files.size();
 }
-
-}  // namespace
 
 DiskLayout SharedBlocksDisk() {
     SampleLayout f;

@@ -5,9 +5,13 @@
 #ifndef QPV_TESTS_SUPPORT_DISK_CASES_H
 #define QPV_TESTS_SUPPORT_DISK_CASES_H
 
+#include <string>
 #include <vector>
 
 #include "tests/support/disk_writer.h"
+
+// The index of the sample file `name` in SampleDiskFiles().
+size_t SampleIndex(const std::string& name);
 
 // The sample disk's layout and the first block of each of its files.
 struct SampleLayout {
