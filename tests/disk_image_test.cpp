@@ -192,16 +192,7 @@ TEST(DiskImage, FirstOfDuplicateSectorIdsIsTaken) {
 
 // Block `block`'s sector `half` (0 or 1) taken out of its track.
 void RemoveSector(Fixture* f, int block, int half) {
-    SectorLayout* gone = FileSystemSector(&f->layout, f->format, size_t(block) * 2 + size_t(half));
-    ASSERT_NE(gone, nullptr);
-    for (TrackLayout& track : f->layout.tracks) {
-        for (size_t k = 0; k < track.sectors.size(); ++k) {
-            if (&track.sectors[k] == gone) {
-                track.sectors.erase(track.sectors.begin() + long(k));
-                return;
-            }
-        }
-    }
+    ASSERT_TRUE(RemoveFileSystemSector(&f->layout, f->format, size_t(block) * 2 + size_t(half)));
 }
 
 TEST(DiskImage, MissingSectorMakesOnlyItsFileUnreadable) {

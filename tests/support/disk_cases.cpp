@@ -52,11 +52,8 @@ std::vector<DiskCase> DiskReadingCases() {
     cases.push_back({"OtherCylinder", TestFormat::kData, WriteDiskImage(OtherCylinderDisk())});
     SampleLayout missing;
     // RAW.SCR's fourth block's second sector.
-    SectorLayout* gone =
-        FileSystemSector(&missing.layout, missing.format,
-                         size_t(missing.firstBlocks[SampleIndex("RAW.SCR")] + 3) * 2 + 1);
-    for (TrackLayout& track : missing.layout.tracks)
-        std::erase_if(track.sectors, [&](const SectorLayout& s) { return &s == gone; });
+    int raw = missing.firstBlocks[SampleIndex("RAW.SCR")];
+    RemoveFileSystemSector(&missing.layout, missing.format, size_t(raw + 3) * 2 + 1);
     cases.push_back({"MissingSector", TestFormat::kData, WriteDiskImage(missing.layout)});
     SampleLayout noTrack;
     noTrack.layout.tracks[size_t(noTrack.firstBlocks[SampleIndex("README.TXT")] * 2 / 9)].present =
