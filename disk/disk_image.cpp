@@ -38,7 +38,7 @@ struct ImageSource {
 // first side as they are first needed.
 class ImageReader {
 public:
-    ImageReader(const ImageSource& source) : source_(source) {}
+    explicit ImageReader(const ImageSource& source) : source_(source) {}
 
     // Reads the disk information block; false with why.
     bool ReadInfo(std::string* error) {
@@ -102,6 +102,7 @@ public:
     }
 
     bool Read(size_t offset, size_t count, uint8_t* data) {
+        if (count == 0) return !failed_;
         if (failed_ || !source_.read(offset, count, data)) failed_ = true;
         return !failed_;
     }

@@ -11,6 +11,7 @@
 
 #include "picture/palette_file.h"
 #include "platform/core/backend.h"
+#include "tests/support/disk_cases.h"
 #include "tests/support/disk_writer.h"
 #include "tests/support/resource_files.h"
 #include "tests/support/screen_samples.h"
@@ -140,7 +141,7 @@ Seeds DiskImageSeeds() {
     WriteFiles(&missing, TestFormat::kData, files);
     missing.tracks[1].sectors.pop_back();
     missing.tracks[2].present = false;
-    return {
+    Seeds seeds = {
         {"data-standard", small(TestFormat::kData, false, 1)},
         {"data-extended", small(TestFormat::kData, true, 1)},
         {"system-standard", small(TestFormat::kSystem, false, 1)},
@@ -150,6 +151,12 @@ Seeds DiskImageSeeds() {
         {"sample-data-extended", SampleDiskImage(TestFormat::kData, true, 1)},
         {"sample-system-standard", SampleDiskImage(TestFormat::kSystem, false, 1)},
     };
+    // Shared blocks, an invalid entry, sectors of another cylinder, after the
+    // sample disk on every kind of image.
+    std::vector<DiskCase> cases = DiskReadingCases();
+    for (size_t i = std::size(kDiskVariants); i < cases.size(); ++i)
+        seeds.emplace_back(std::string("case-") + cases[i].name, std::move(cases[i].image));
+    return seeds;
 }
 
 // A file as the thumbnail provider takes it, after a byte that chooses the
