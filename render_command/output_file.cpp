@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kTemporaryName = ".qr-XXXXXX";
 
 // The folder part of `path`, with its last separator, or "" for a bare name.
-std::string FolderOf(const std::string& path) {
+std::string FolderPrefixOf(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
@@ -86,7 +86,7 @@ int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarge
 
 int ReplaceFile(const OutputTarget& target,
                 const std::function<int(std::FILE*, std::string*)>& write, std::string* error) {
-    std::string temporary = FolderOf(target.path) + kTemporaryName;
+    std::string temporary = FolderPrefixOf(target.path) + kTemporaryName;
     int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) return *error = CannotWrite(errno), 0;
     std::FILE* stream = fdopen(descriptor, "wb");

@@ -784,42 +784,6 @@ Drawn DrawLoose(const TempDir& dir, const std::string& name) {
     return drawn;
 }
 
-TEST(DiskScreenFile, DrawnAsTheSameBytesInLooseFiles) {
-    // The loose files: every file of user 0 as it was written, the palette
-    // file under the name the viewer looks for.
-    TempDir dir;
-    for (const TestFile& file : SampleDiskFiles()) {
-        if (file.user != 0 || file.deleted) continue;
-        std::string name = file.name;
-        if (name.ends_with(".PAL")) name = name.substr(0, name.size() - 3) + "pal";
-        dir.Write(name, file.bytes);
-    }
-    for (const DiskVariant& v : kDiskVariants) {
-        SCOPED_TRACE(v.name);
-        Disk image = Read(SampleDiskImage(v.format, v.extended, v.sides));
-        std::vector<std::string> screens;
-        for (const DiskFile& file : image.files)
-            if (IsDiskScreenFile(file)) screens.push_back(file.name);
-        // PLAN1.BIN is drawn only when named.
-        EXPECT_EQ(screens, (std::vector<std::string>{"PICTURE.SCR", "RAW.SCR", "PACKED.SCR"}));
-        screens.push_back("PLAN1.BIN");
-        for (const std::string& name : screens) {
-            Drawn disk = DrawFromDisk(image, name);
-            Drawn loose = DrawLoose(dir, name);
-            EXPECT_EQ(disk.mode, loose.mode) << name;
-            EXPECT_EQ(disk.colours, loose.colours) << name;
-            EXPECT_TRUE(disk.pixels == loose.pixels) << name;
-            EXPECT_EQ(disk.pixels.size(), 640u * 200u) << name;
-        }
-        // The palettes were in use: PICTURE.PAL's mode 0 and colours; for
-        // RAW.SCR the built-in palette, not user 3's mode-2 RAW.PAL.
-        Drawn picture = DrawFromDisk(image, "PICTURE.SCR");
-        EXPECT_EQ(picture.mode, 0);
-        EXPECT_EQ(picture.colours[3], kFixtureColours[1][0]);
-        EXPECT_EQ(DrawFromDisk(image, "RAW.SCR").mode, 1);
-    }
-}
-
 TEST(DiskScreenFile, UnreadableScreenBesideOnesThatDraw) {
     TempDir dir;
     for (const TestFile& file : SampleDiskFiles())

@@ -43,7 +43,8 @@ std::map<std::string, std::string> WriteLoose(const TempDir& dir, const std::str
     std::map<std::string, std::string> paths;
     for (const TestFile& file : files) {
         if (file.deleted) continue;
-        std::string place = folder + (file.user == 0 ? "" : "/" + std::to_string(file.user));
+        std::string place = folder;
+        if (file.user != 0) place.append("/").append(std::to_string(file.user));
         fs::create_directories(dir.path() / place);
         std::string name = file.name;
         if (name.size() > 4 && name.substr(name.size() - 4) == ".PAL")

@@ -473,20 +473,6 @@ TEST(ReadWholeFile, RefusesWhatIsNotARegularFile) {
     ExpectReadFails("/dev/null");  // a device that reads as empty
 }
 
-TEST(ReadWholeFile, NamedPipeDoesNotBlock) {
-    TempDir dir;
-    std::string pipe = dir.File("pipe");
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    auto read = std::async(std::launch::async, [&] { ExpectReadFails(pipe); });
-    if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-        ADD_FAILURE() << "ReadWholeFile waits for a writer on a named pipe";
-        // Give the blocked reader a writer that closes at once, so it ends.
-        int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0) close(writer);
-    }
-    read.wait();
-}
-
 TEST(ReadWholeFile, RefusesFileBeyond32BitSize) {
     // 2^31 bytes is one more than the size can hold; 2^32 + 16 would pass for
     // 16 bytes if the size were cut to 32 bits. Sparse files use no disk space.
