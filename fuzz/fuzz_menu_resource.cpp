@@ -94,8 +94,6 @@ void PutLevel(Bytes* out, const PlatformMenu& menu) {
     }
 }
 
-uint16_t U16(const uint8_t* bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
-
 // Reads one level of a template's items from `*at`, up to the one marked
 // MF_END, and writes them to `out` as PutLevel writes a tree: an item with no
 // identifier and no text is a separator, an unpaired surrogate is U+FFFD.
@@ -104,25 +102,26 @@ bool PlainLevel(const uint8_t* data, size_t size, size_t* at, Bytes* out, int le
     if (level > kDeepestLevel) return false;
     for (;;) {
         if (size - *at < 2) return false;
-        uint16_t flags = U16(data + *at);
+        uint16_t flags = U16le(data + *at);
         *at += 2;
         bool popup = (flags & MF_POPUP) != 0;
         uint16_t id = 0;
         if (!popup) {
             if (size - *at < 2) return false;
-            id = U16(data + *at);
+            id = U16le(data + *at);
             *at += 2;
         }
         std::u16string text;
         for (;;) {
             if (size - *at < 2) return false;
-            uint16_t unit = U16(data + *at);
+            uint16_t unit = U16le(data + *at);
             *at += 2;
             if (unit == 0) break;
             bool high = unit >= 0xD800 && unit < 0xDC00;
-            if (high && size - *at >= 2 && U16(data + *at) >= 0xDC00 && U16(data + *at) < 0xE000) {
+            if (high && size - *at >= 2 && U16le(data + *at) >= 0xDC00 &&
+                U16le(data + *at) < 0xE000) {
                 text.push_back(char16_t(unit));
-                text.push_back(char16_t(U16(data + *at)));
+                text.push_back(char16_t(U16le(data + *at)));
                 *at += 2;
             } else {
                 text.push_back(unit >= 0xD800 && unit < 0xE000 ? u'\uFFFD' : char16_t(unit));
@@ -141,8 +140,8 @@ bool PlainLevel(const uint8_t* data, size_t size, size_t* at, Bytes* out, int le
 
 // The template as read plainly, or empty when it is none.
 Bytes PlainTemplate(const uint8_t* data, size_t size) {
-    if (size < 4 || U16(data) != 0) return {};
-    size_t at = 4 + size_t(U16(data + 2));
+    if (size < 4 || U16le(data) != 0) return {};
+    size_t at = 4 + size_t(U16le(data + 2));
     if (at > size) return {};
     Bytes out = MenuTemplate();
     return PlainLevel(data, size, &at, &out, 0) ? out : Bytes{};
