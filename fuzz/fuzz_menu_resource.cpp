@@ -1,8 +1,7 @@
 // Arbitrary bytes as a file in the binary resource format, from which the
 // viewer's menu is read as LoadMenuA reads it, and the same bytes as a menu
 // template of their own. A resource found lies inside the file. Differential:
-// each template is read again here, plainly, item by item into the form a
-// template is written in; the menu reader must read the same templates, and
+// the menu reader must read the templates that PlainMenuTemplate reads, and
 // its tree, written out, must be that plain reading byte for byte. Every menu
 // read answers the menu queries as its tree says.
 #include <windows.h>
@@ -19,9 +18,6 @@
 #include "win32/resources.h"
 
 namespace {
-
-// Popups within popups, as deep as the reader takes them.
-constexpr int kDeepestLevel = 16;
 
 void Check(bool holds) {
     if (!holds) std::abort();
@@ -55,7 +51,7 @@ std::u16string Utf16(const std::string& text) {
 
 // Checks every level of `menu` against the menu queries.
 void CheckLevel(HMENU menu, int level) {
-    Check(level <= kDeepestLevel);
+    Check(level <= kDeepestMenuLevel);
     int count = GetMenuItemCount(menu);
     Check(count > 0 && size_t(count) == menu->items.size());
     for (int i = 0; i < count; ++i) {
@@ -94,62 +90,9 @@ void PutLevel(Bytes* out, const PlatformMenu& menu) {
     }
 }
 
-// Reads one level of a template's items from `*at`, up to the one marked
-// MF_END, and writes them to `out` as PutLevel writes a tree: an item with no
-// identifier and no text is a separator, an unpaired surrogate is U+FFFD.
-// False when the template ends first or nests too deep.
-bool PlainLevel(const uint8_t* data, size_t size, size_t* at, Bytes* out, int level) {
-    if (level > kDeepestLevel) return false;
-    for (;;) {
-        if (size - *at < 2) return false;
-        uint16_t flags = U16le(data + *at);
-        *at += 2;
-        bool popup = (flags & MF_POPUP) != 0;
-        uint16_t id = 0;
-        if (!popup) {
-            if (size - *at < 2) return false;
-            id = U16le(data + *at);
-            *at += 2;
-        }
-        std::u16string text;
-        for (;;) {
-            if (size - *at < 2) return false;
-            uint16_t unit = U16le(data + *at);
-            *at += 2;
-            if (unit == 0) break;
-            bool high = unit >= 0xD800 && unit < 0xDC00;
-            if (high && size - *at >= 2 && U16le(data + *at) >= 0xDC00 &&
-                U16le(data + *at) < 0xE000) {
-                text.push_back(char16_t(unit));
-                text.push_back(char16_t(U16le(data + *at)));
-                *at += 2;
-            } else {
-                text.push_back(unit >= 0xD800 && unit < 0xE000 ? u'\uFFFD' : char16_t(unit));
-            }
-        }
-        if (popup) {
-            PutPopup(out, flags, text);
-            if (!PlainLevel(data, size, at, out, level + 1)) return false;
-        } else {
-            if (id == 0 && text.empty()) flags |= MF_SEPARATOR;
-            PutItem(out, flags, id, text);
-        }
-        if (flags & MF_END) return true;
-    }
-}
-
-// The template as read plainly, or empty when it is none.
-Bytes PlainTemplate(const uint8_t* data, size_t size) {
-    if (size < 4 || U16le(data) != 0) return {};
-    size_t at = 4 + size_t(U16le(data + 2));
-    if (at > size) return {};
-    Bytes out = MenuTemplate();
-    return PlainLevel(data, size, &at, &out, 0) ? out : Bytes{};
-}
-
 void ReadMenu(const uint8_t* data, size_t size) {
     HMENU menu = ParseMenuTemplate(data, size);
-    Bytes plain = PlainTemplate(data, size);
+    Bytes plain = PlainMenuTemplate(data, size);
     Check((menu != nullptr) == !plain.empty());
     if (menu == nullptr) return;
     CheckLevel(menu, 0);
