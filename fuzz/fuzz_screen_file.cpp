@@ -7,15 +7,13 @@
 // change the image must give the same image.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "picture/screen_file.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -47,33 +45,6 @@ std::vector<uint8_t> LoadedImage(const uint8_t* data, int32_t size, size_t ahead
     return std::vector<uint8_t>(image, image + kScreenImageSize);
 }
 
-// One file for the whole run, written again for each input.
-struct ScratchFile {
-    ScratchFile() {
-        const char* folder = std::getenv("TMPDIR");
-        path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-               "/fuzz_screen_file-XXXXXX";
-        descriptor = mkstemp(path.data());
-        if (descriptor < 0) {
-            std::perror("fuzz_screen_file: cannot make a scratch file");
-            std::abort();
-        }
-    }
-    ~ScratchFile() {
-        close(descriptor);
-        unlink(path.c_str());
-    }
-    void Hold(const uint8_t* data, size_t size) {
-        if (ftruncate(descriptor, 0) != 0 ||
-            (size > 0 && pwrite(descriptor, data, size, 0) != ssize_t(size))) {
-            std::perror("fuzz_screen_file: cannot write the scratch file");
-            std::abort();
-        }
-    }
-    std::string path;
-    int descriptor;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -83,11 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> image = LoadedImage(data, length, ahead);
     if (image != ImageOfParts(data, length)) std::abort();
 
-    static ScratchFile scratch;
-    scratch.Hold(data, size);
+    static TempDir folder;
+    std::string path = folder.File("input.scr");
+    if (!WriteFileBytes(path, data, size)) std::abort();
     FileBytes file{nullptr, -1};
     FileFacts facts{-2, -2};
-    if (!ReadScreenFile(scratch.path.c_str(), &file, &facts)) std::abort();
+    if (!ReadScreenFile(path.c_str(), &file, &facts)) std::abort();
     int32_t kept = std::min(length, kScreenFileReadLimit);
     if (facts.error != 0 || facts.size != int64_t(size) || file.size != kept) std::abort();
     if (kept > 0 && std::memcmp(file.data, data, size_t(kept)) != 0) std::abort();
