@@ -69,7 +69,7 @@ Seeds PaletteSeeds() {
 
 // The viewer's compiled menu resources, every cut of them and each of their
 // bytes set to 0x00, to 0xFF and with its top bit flipped; a file of several
-// entries before the menu; a menu template alone.
+// entries before the menu; menu templates alone.
 Seeds MenuSeeds() {
     Bytes module(kModuleResources, kModuleResources + kModuleResources_SIZE);
     Bytes nested = MenuTemplate();
@@ -84,7 +84,14 @@ Seeds MenuSeeds() {
     PutResource(&several, {5, u""}, {101, u""}, nested);
     PutResource(&several, {0, u"ODD"}, {101, u""}, {1, 2, 3});
     PutResource(&several, {kMenuResourceType, u""}, {101, u""}, nested);
-    Seeds seeds = {{"module", module}, {"several-entries", several}, {"template", nested}};
+    // Unpaired surrogates, after a header with two bytes more.
+    Bytes odd = {0x00, 0x00, 0x02, 0x00, 0xEE, 0xEE};
+    PutPopup(&odd, 0x0080, u"\xD800x\xDC00");
+    PutItem(&odd, 0x0080, 7, u"\xDBFF");
+    Seeds seeds = {{"module", module},
+                   {"several-entries", several},
+                   {"template", nested},
+                   {"unpaired-surrogates", odd}};
     for (size_t length = 0; length < module.size(); ++length) {
         seeds.push_back({"module-cut-" + std::to_string(length),
                          Bytes(module.begin(), module.begin() + long(length))});
