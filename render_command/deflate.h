@@ -9,7 +9,7 @@
 #include <vector>
 
 // What a stream is made for; each implementation picks its own level for each,
-// from its measurements on screen pictures.
+// from its measurements on picture-like screens (bench/png_bench).
 enum DeflateAim {
     // Native and stretched palette pictures: within 5 % of the bytes of zlib's
     // level 6, as fast as that allows.

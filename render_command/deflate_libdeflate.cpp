@@ -6,10 +6,10 @@
 
 namespace {
 
-// The levels, measured on screen pictures made in code (bench/png_bench): on
-// native pictures levels 1 to 6 make 35, 25, 19, 16, 13 and 7 % more bytes
-// than zlib's level 6, level 7 about as many; at level 1 thumbnails are a
-// fifth smaller than zlib's level 6 made them with adaptive filters.
+// The levels, measured on picture-like screens in every mode (bench/png_bench):
+// native pictures at levels 1 to 6 take 44, 32, 26, 19, 13 and 7 % more bytes
+// than zlib's level 6 made, at level 7 as many; thumbnails at level 1 take 15 %
+// fewer than zlib's level 6 made with adaptive filters, in a fifth of the time.
 int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 7 : 1; }
 
 // This thread's compressors, one for each aim, made when first needed.

@@ -9,10 +9,10 @@
 
 namespace {
 
-// The levels: below level 6, native pictures take 11 % more bytes or more;
-// thumbnails without filters at level 1 are smaller than with adaptive filters
-// at level 6.
-int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 6 : 1; }
+// The levels (bench/png_bench): below level 6, native pictures take 14 % more
+// bytes or more; thumbnails without filters at level 2 take fewer than with
+// adaptive filters at level 6, at level 1 more.
+int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 6 : 2; }
 
 // This thread's streams, one for each aim, made when first needed and reset
 // for each picture.
