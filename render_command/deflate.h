@@ -19,10 +19,12 @@ enum DeflateAim {
     kDeflateRgb,
 };
 
-// Replaces `out` with the zlib stream of the `size` bytes at `data`. Each
-// thread makes its compressor once and keeps it until the thread ends.
-// Returns 1, or 0 when there is no memory for it.
-int ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, std::vector<uint8_t>* out);
+// Makes the zlib stream of the `size` bytes at `data` at the start of `out`,
+// which grows as the stream needs and never shrinks, so that a buffer kept
+// from one picture to the next is not cleared for each. Each thread makes its
+// compressor once and keeps it until the thread ends. Returns the length of
+// the stream, or 0 when there is no memory for it.
+size_t ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, std::vector<uint8_t>* out);
 
 // The CRC-32 (ISO 3309, as PNG and zlib's gzip use it) of `size` bytes at
 // `data`, continuing from `crc` (0 to start).

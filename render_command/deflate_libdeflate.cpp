@@ -23,15 +23,14 @@ thread_local Compressors tCompressors;
 
 }  // namespace
 
-int ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, std::vector<uint8_t>* out) {
+size_t ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, std::vector<uint8_t>* out) {
     libdeflate_compressor*& compressor = tCompressors.byAim[aim];
     if (compressor == nullptr) compressor = libdeflate_alloc_compressor(LevelFor(aim));
     if (compressor == nullptr) return 0;
-    out->resize(libdeflate_zlib_compress_bound(compressor, size));
-    size_t made = libdeflate_zlib_compress(compressor, data, size, out->data(), out->size());
+    size_t bound = libdeflate_zlib_compress_bound(compressor, size);
+    if (out->size() < bound) out->resize(bound);
     // Within the bound the stream always fits.
-    out->resize(made);
-    return made != 0;
+    return libdeflate_zlib_compress(compressor, data, size, out->data(), out->size());
 }
 
 uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size) {

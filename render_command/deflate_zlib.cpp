@@ -28,9 +28,10 @@ thread_local Streams tStreams;
 
 // Feeds `size` bytes at `data` through `stream` into `out`, in pieces that its
 // 32-bit counts can hold.
-int Deflate(z_stream* stream, const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
+size_t Deflate(z_stream* stream, const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
     constexpr size_t kPiece = UINT_MAX / 2;
-    out->resize(deflateBound(stream, uLong(std::min(size, kPiece))));
+    size_t bound = deflateBound(stream, uLong(std::min(size, kPiece)));
+    if (out->size() < bound) out->resize(bound);
     size_t made = 0;
     stream->avail_in = 0;
     for (;;) {
@@ -50,13 +51,12 @@ int Deflate(z_stream* stream, const uint8_t* data, size_t size, std::vector<uint
         if (status == Z_STREAM_END) break;
         if (status != Z_OK && status != Z_BUF_ERROR) return 0;
     }
-    out->resize(made);
-    return 1;
+    return made;
 }
 
 }  // namespace
 
-int ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, std::vector<uint8_t>* out) {
+size_t ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, std::vector<uint8_t>* out) {
     z_stream& stream = tStreams.byAim[aim];
     bool& made = tStreams.made[aim];
     if (!made) {

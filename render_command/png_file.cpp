@@ -134,7 +134,8 @@ int MakePng(const PngLayout& picture, Buffers* buffers, std::string* error) {
     }
     FilterRows(picture, rowBytes, &buffers->rows);
     DeflateAim aim = picture.colourType == kColourTypeRgb ? kDeflateRgb : kDeflateIndexed;
-    if (!ZlibCompress(buffers->rows.data(), buffers->rows.size(), aim, &buffers->stream)) {
+    size_t length = ZlibCompress(buffers->rows.data(), buffers->rows.size(), aim, &buffers->stream);
+    if (length == 0) {
         *error = "out of memory";
         return 0;
     }
@@ -162,10 +163,9 @@ int MakePng(const PngLayout& picture, Buffers* buffers, std::string* error) {
         PutChunk(&file, "pHYs", density, sizeof density);
     }
     // The stream in as many IDATs as the longest chunk needs.
-    const std::vector<uint8_t>& stream = buffers->stream;
-    for (size_t at = 0; at < stream.size(); at += kMaxPngValue)
-        PutChunk(&file, "IDAT", stream.data() + at,
-                 std::min<size_t>(stream.size() - at, kMaxPngValue));
+    const uint8_t* stream = buffers->stream.data();
+    for (size_t at = 0; at < length; at += kMaxPngValue)
+        PutChunk(&file, "IDAT", stream + at, std::min<size_t>(length - at, kMaxPngValue));
     PutChunk(&file, "IEND", nullptr, 0);
     return 1;
 }

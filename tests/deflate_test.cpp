@@ -46,8 +46,11 @@ TEST(Deflate, EveryStreamInflatesToItsInput) {
     for (const auto& c : cases) {
         for (DeflateAim aim : {kDeflateIndexed, kDeflateRgb}) {
             SCOPED_TRACE(std::string(c.name) + (aim == kDeflateIndexed ? " indexed" : " rgb"));
-            Bytes stream{0xEE};  // replaced, not appended to
-            ASSERT_EQ(ZlibCompress(c.data.data(), c.data.size(), aim, &stream), 1);
+            Bytes stream(5, 0xEE);  // written over from the start, not appended to
+            size_t length = ZlibCompress(c.data.data(), c.data.size(), aim, &stream);
+            ASSERT_NE(length, 0u);
+            ASSERT_LE(length, stream.size());
+            stream.resize(length);
             EXPECT_EQ(Inflate(stream, c.data.size()), c.data);
         }
     }
@@ -59,15 +62,18 @@ TEST(Deflate, StreamsAreTheSameOnEveryThreadAndEveryTime) {
     Bytes data = Noise(20000, 2);
     data.insert(data.end(), 30000, 0x11);
     Bytes first;
-    ASSERT_EQ(ZlibCompress(data.data(), data.size(), kDeflateIndexed, &first), 1);
+    first.resize(ZlibCompress(data.data(), data.size(), kDeflateIndexed, &first));
+    ASSERT_NE(first.size(), 0u);
     std::vector<Bytes> made(4);
     std::vector<std::thread> threads;
     for (Bytes& stream : made) {
         threads.emplace_back([&data, &stream] {
             Bytes other = Noise(5000, 3);
+            Bytes buffer;
             for (int i = 0; i < 3; ++i) {
-                ZlibCompress(other.data(), other.size(), kDeflateIndexed, &stream);
-                ZlibCompress(data.data(), data.size(), kDeflateIndexed, &stream);
+                ZlibCompress(other.data(), other.size(), kDeflateIndexed, &buffer);
+                size_t length = ZlibCompress(data.data(), data.size(), kDeflateIndexed, &buffer);
+                stream.assign(buffer.begin(), buffer.begin() + ptrdiff_t(length));
             }
         });
     }
