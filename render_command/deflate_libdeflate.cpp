@@ -23,7 +23,7 @@ thread_local Compressors tCompressors;
 
 }  // namespace
 
-size_t ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, std::vector<uint8_t>* out) {
+size_t ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, ByteBuffer* out) {
     libdeflate_compressor*& compressor = tCompressors.byAim[aim];
     if (compressor == nullptr) compressor = libdeflate_alloc_compressor(LevelFor(aim));
     if (compressor == nullptr) return 0;

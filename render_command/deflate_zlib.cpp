@@ -28,7 +28,7 @@ thread_local Streams tStreams;
 
 // Feeds `size` bytes at `data` through `stream` into `out`, in pieces that its
 // 32-bit counts can hold.
-size_t Deflate(z_stream* stream, const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
+size_t Deflate(z_stream* stream, const uint8_t* data, size_t size, ByteBuffer* out) {
     constexpr size_t kPiece = UINT_MAX / 2;
     size_t bound = deflateBound(stream, uLong(std::min(size, kPiece)));
     if (out->size() < bound) out->resize(bound);
@@ -56,7 +56,7 @@ size_t Deflate(z_stream* stream, const uint8_t* data, size_t size, std::vector<u
 
 }  // namespace
 
-size_t ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, std::vector<uint8_t>* out) {
+size_t ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, ByteBuffer* out) {
     z_stream& stream = tStreams.byAim[aim];
     bool& made = tStreams.made[aim];
     if (!made) {

@@ -51,15 +51,15 @@ size_t RowBytes(const PngLayout& picture) {
 
 // This thread's buffers: the filtered rows, their zlib stream, the file.
 struct Buffers {
-    std::vector<uint8_t> rows;
-    std::vector<uint8_t> stream;
-    std::vector<uint8_t> file;
+    ByteBuffer rows;
+    ByteBuffer stream;
+    ByteBuffer file;
 };
 thread_local Buffers tBuffers;
 
 // Gives back a buffer grown past what a worker keeps.
-void Trim(std::vector<uint8_t>* buffer) {
-    if (buffer->capacity() > kKeptBuffer) std::vector<uint8_t>().swap(*buffer);
+void Trim(ByteBuffer* buffer) {
+    if (buffer->capacity() > kKeptBuffer) ByteBuffer().swap(*buffer);
 }
 
 void StoreU32(uint8_t* at, uint32_t value) {
@@ -71,7 +71,7 @@ void StoreU32(uint8_t* at, uint32_t value) {
 
 // A chunk: the length of its data, its type, the data, and the CRC of type and
 // data.
-void PutChunk(std::vector<uint8_t>* out, const char type[4], const uint8_t* data, size_t size) {
+void PutChunk(ByteBuffer* out, const char type[4], const uint8_t* data, size_t size) {
     size_t start = out->size();
     out->resize(start + 8);
     StoreU32(out->data() + start, uint32_t(size));
@@ -105,7 +105,7 @@ uint8_t* PackRow(const uint8_t* from, uint32_t width, uint8_t* to) {
 }
 
 // Each row in the file: filter type 0 (none), then its pixels.
-void FilterRows(const PngLayout& picture, size_t rowBytes, std::vector<uint8_t>* out) {
+void FilterRows(const PngLayout& picture, size_t rowBytes, ByteBuffer* out) {
     out->resize(size_t(picture.height) * (rowBytes + 1));
     uint8_t* to = out->data();
     bool whole = picture.colourType == kColourTypeRgb || picture.bitDepth == 8;
@@ -139,7 +139,7 @@ int MakePng(const PngLayout& picture, Buffers* buffers, std::string* error) {
         *error = "out of memory";
         return 0;
     }
-    std::vector<uint8_t>& file = buffers->file;
+    ByteBuffer& file = buffers->file;
     file.assign({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
     // Width, height, bit depth, colour type; deflate, filter method 0, no
     // interlace.
