@@ -1,6 +1,7 @@
 #include "render_command/png_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -104,6 +105,23 @@ uint8_t* PackRow(const uint8_t* from, uint32_t width, uint8_t* to) {
     return to;
 }
 
+// A row of 4-bit indices, eight pixels at a time where the machine is little-
+// endian: of eight bytes p0 to p7, the four (p0 << 4 | p1), (p2 << 4 | p3)...
+uint8_t* PackRow4(const uint8_t* from, uint32_t width, uint8_t* to) {
+    uint32_t eights = std::endian::native == std::endian::little ? width / 8 : 0;
+    for (uint32_t i = 0; i < eights; ++i, from += 8, to += 4) {
+        uint64_t pens;
+        std::memcpy(&pens, from, 8);
+        pens &= 0x0F0F0F0F0F0F0F0Fu;
+        // Byte 2k becomes (p2k << 4 | p2k+1); then bytes 0, 2, 4 and 6 close up.
+        uint64_t pairs = (pens << 4 | pens >> 8) & 0x00FF00FF00FF00FFu;
+        pairs = (pairs | pairs >> 8) & 0x0000FFFF0000FFFFu;
+        uint32_t packed = uint32_t(pairs | pairs >> 16);
+        std::memcpy(to, &packed, 4);
+    }
+    return PackRow<4>(from, width - eights * 8, to);
+}
+
 // Each row in the file: filter type 0 (none), then its pixels.
 void FilterRows(const PngLayout& picture, size_t rowBytes, ByteBuffer* out) {
     out->resize(size_t(picture.height) * (rowBytes + 1));
@@ -116,7 +134,7 @@ void FilterRows(const PngLayout& picture, size_t rowBytes, ByteBuffer* out) {
             std::memcpy(to, from, rowBytes);
             to += rowBytes;
         } else if (picture.bitDepth == 4) {
-            to = PackRow<4>(from, picture.width, to);
+            to = PackRow4(from, picture.width, to);
         } else if (picture.bitDepth == 2) {
             to = PackRow<2>(from, picture.width, to);
         } else {
