@@ -156,8 +156,11 @@ const std::vector<Bytes>& Outputs() {
         std::string out = Files().dir.File("made");
         fs::create_directory(out);
         if (RunTool({"--jobs", "1"}, out) != 0) return written;
-        for (const std::string& screen : Files().screens)
-            written.push_back(ReadFileBytes(out + "/" + fs::path(screen).stem().string() + ".png"));
+        for (const std::string& screen : Files().screens) {
+            Bytes bytes = ReadFileBytes(out + "/" + fs::path(screen).stem().string() + ".png");
+            if (bytes.empty()) break;
+            written.push_back(bytes);
+        }
         fs::remove_all(out);
         return written;
     }();
