@@ -44,19 +44,100 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Windows: a 64-bit program under Program Files, a Start-menu shortcut to it,
 # an uninstaller registered with Add/Remove Programs. No file type is
 # associated: on Windows .scr is the screen saver's, which the system runs as
-# a program.
+# a program. The programs of bin/ are those the targets install there: the
+# viewer and the Explorer thumbnail provider, and quorvel-render.exe once the
+# render command is built for Windows (render_command/ installs it to bin/,
+# which needs nothing here).
 set(CPACK_NSIS_PACKAGE_NAME "Quorvel Picture Viewer")
 set(CPACK_NSIS_DISPLAY_NAME "Quorvel Picture Viewer")
-set(CPACK_PACKAGE_EXECUTABLES quorvel-viewer "Quorvel Picture Viewer")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\quorvel-viewer.exe")
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/data/icons/quorvel-picture-viewer.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})
 set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+# A page that offers to put bin\ on PATH, for everyone or for the installing
+# user; not done unless chosen, and undone by the uninstaller. A silent install
+# leaves PATH alone unless given /PATH=all or /PATH=user (qpv_path_choice).
+set(CPACK_NSIS_MODIFY_PATH ON)
+
+# The Start-menu shortcut starts the viewer in the Pictures folder of whoever
+# opens it (the shortcut expands the variable), so that File > Open shows
+# pictures, not the program's folder. NSIS takes a shortcut's working folder
+# from $OUTDIR.
+set(qpv_shortcut "$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Quorvel Picture Viewer.lnk")
+string(JOIN "\n" CPACK_NSIS_CREATE_ICONS_EXTRA
+    "  StrCpy $OUTDIR '%USERPROFILE%\\\\Pictures'"
+    "  CreateShortCut '${qpv_shortcut}' '$INSTDIR\\\\bin\\\\quorvel-viewer.exe'"
+    "  SetOutPath '$INSTDIR'")
+
+# The thumbnail provider's keys, the same as its DllRegisterServer writes, in
+# the 64-bit view of the classes (the installer itself is a 32-bit program):
+# for everyone when installed by an administrator, else for the user. For each
+# file type only the thumbnail handler key: .scr keeps what it opens with.
+set(qpv_provider "{741DD913-6938-44BF-B48C-189ACEB75AC5}")
+set(qpv_classes "Software\\\\Classes")
+set(qpv_handler "shellex\\\\{e357fccd-a995-4576-b01f-234630154e96}")
+set(qpv_uninstall_key
+    "Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\${CPACK_PACKAGE_INSTALL_DIRECTORY}")
+# /PATH=all or /PATH=user on the command line chooses as the page does; the
+# choice is kept in the Uninstall entry, where the uninstaller reads it.
+set(qpv_path_choice)
+foreach(choice "all;1;0" "user;0;1")
+    list(GET choice 0 name)
+    list(GET choice 1 all_users)
+    list(GET choice 2 current_user)
+    list(APPEND qpv_path_choice
+        "  Push $CMDLINE"
+        "  Push '/PATH=${name}'"
+        "  Call StrStr"
+        "  Pop $0"
+        "  StrCmp $0 '' +4"
+        "  StrCpy $DO_NOT_ADD_TO_PATH 0"
+        "  StrCpy $ADD_TO_PATH_ALL_USERS ${all_users}"
+        "  StrCpy $ADD_TO_PATH_CURRENT_USER ${current_user}")
+endforeach()
+foreach(value "DoNotAddToPath;DO_NOT_ADD_TO_PATH" "AddToPathAllUsers;ADD_TO_PATH_ALL_USERS"
+        "AddToPathCurrentUser;ADD_TO_PATH_CURRENT_USER")
+    list(GET value 0 name)
+    list(GET value 1 variable)
+    list(APPEND qpv_path_choice "  WriteRegStr SHCTX '${qpv_uninstall_key}' '${name}' $${variable}")
+endforeach()
+set(qpv_register ${qpv_path_choice}
+    "  SetRegView 64"
+    "  WriteRegStr SHCTX '${qpv_classes}\\\\CLSID\\\\${qpv_provider}' '' 'Quorvel Picture Viewer thumbnails'"
+    "  WriteRegStr SHCTX '${qpv_classes}\\\\CLSID\\\\${qpv_provider}\\\\InprocServer32' '' '$INSTDIR\\\\bin\\\\quorvel-thumbnails.dll'"
+    "  WriteRegStr SHCTX '${qpv_classes}\\\\CLSID\\\\${qpv_provider}\\\\InprocServer32' 'ThreadingModel' 'Apartment'")
+set(qpv_unregister
+    "  SetRegView 64"
+    "  DeleteRegKey SHCTX '${qpv_classes}\\\\CLSID\\\\${qpv_provider}'")
+foreach(type .dsk .scr .win)
+    set(key "${qpv_classes}\\\\${type}")
+    list(APPEND qpv_register "  WriteRegStr SHCTX '${key}\\\\${qpv_handler}' '' '${qpv_provider}'")
+    # Only a handler key that names the provider goes, and the keys above it
+    # only when nothing else is left in them.
+    list(APPEND qpv_unregister
+        "  ReadRegStr $0 SHCTX '${key}\\\\${qpv_handler}' ''"
+        "  StrCmp $0 '${qpv_provider}' 0 +2"
+        "  DeleteRegKey SHCTX '${key}\\\\${qpv_handler}'"
+        "  DeleteRegKey /ifnosubkeys /ifnovalues SHCTX '${key}\\\\shellex'"
+        "  DeleteRegKey /ifnosubkeys /ifnovalues SHCTX '${key}'")
+endforeach()
+# Explorer reads the types' handlers again. (SHCNE_ASSOCCHANGED)
+set(qpv_notify "  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'")
+list(APPEND qpv_register "  SetRegView default" ${qpv_notify}
+    # The size of the installed files in KB, for Add/Remove Programs.
+    "  SectionGetSize 0 $0"
+    "  WriteRegDWORD SHCTX '${qpv_uninstall_key}' 'EstimatedSize' $0")
+list(APPEND qpv_unregister "  SetRegView default" ${qpv_notify})
+string(JOIN "\n" CPACK_NSIS_EXTRA_INSTALL_COMMANDS ${qpv_register})
+string(JOIN "\n" CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS ${qpv_unregister})
+
 # The uninstaller removes the program's registry key under the maker's; these
-# commands, which it runs after that, remove the maker's key too once it is
-# empty.
-set(CPACK_NSIS_DELETE_ICONS_EXTRA "DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'")
+# commands, which it runs after that, remove the shortcut, and the maker's key
+# too once it is empty.
+string(JOIN "\n" CPACK_NSIS_DELETE_ICONS_EXTRA
+    "  Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Quorvel Picture Viewer.lnk'"
+    "  DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'")
 
 include(CPack)

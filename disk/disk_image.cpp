@@ -1,94 +1,21 @@
 #include "disk/disk_image.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <span>
+#include <functional>
+#include <optional>
 
-#include "picture/screen_file.h"
+#include "disk/image_file.h"
 
 namespace {
-
-constexpr char kStandardSignature[] = "MV - CPC";
-constexpr char kExtendedSignature[] = "EXTENDED CPC DSK File\r\nDisk-Info\r\n";
-constexpr size_t kStandardSignatureLength = sizeof(kStandardSignature) - 1;
-constexpr size_t kExtendedSignatureLength = sizeof(kExtendedSignature) - 1;
-
-// The disk information block: the counts of tracks and sides, the standard
-// format's one track size, the extended format's table of track sizes (in
-// units of 256 bytes, one byte per track and side).
-constexpr size_t kTrackCountOffset = 0x30;
-constexpr size_t kSideCountOffset = 0x31;
-constexpr size_t kTrackSizeOffset = 0x32;
-constexpr size_t kTrackSizeTableOffset = 0x34;
-constexpr size_t kTrackSizeTableLength = kDiskInfoSize - kTrackSizeTableOffset;
-
-// The Track-Info block: its signature, the sector size code, the number of
-// sectors and the list of 8-byte sector IDs, which the block has room for 29
-// of. An ID is track, side, sector ID, size code, two status bytes and the
-// extended format's stored length.
-constexpr char kTrackSignature[] = "Track-Info";
-constexpr size_t kTrackSignatureLength = sizeof(kTrackSignature) - 1;
-constexpr size_t kSectorSizeCodeOffset = 0x14;
-constexpr size_t kSectorCountOffset = 0x15;
-constexpr size_t kSectorListOffset = 0x18;
-constexpr size_t kSectorIdSize = 8;
-constexpr size_t kMaxSectors = (kTrackInfoSize - kSectorListOffset) / kSectorIdSize;
-constexpr size_t kSectorIdOffset = 2;
-constexpr size_t kStoredLengthOffset = 6;
-
-// The file system: nine 512-byte sectors a track, 1 KB blocks of two sectors,
-// 128-byte records, and a directory of 64 32-byte entries in blocks 0 and 1.
-constexpr size_t kSectorsPerTrack = 9;
-constexpr size_t kSectorSize = 512;
-constexpr size_t kSectorsPerBlock = 2;
-constexpr size_t kRecordSize = 128;
-constexpr int kRecordsPerBlock = 8;
-constexpr int kDirectoryBlocks = 2;
-constexpr size_t kDirectoryEntries = 64;
-constexpr size_t kEntrySize = 32;
-
-// A directory entry: the user number (&E5 a free entry), 8 + 3 characters of
-// name whose top bits carry attributes, the extent number's low part (0 to 31),
-// two bytes of which the second is its high part, the record count of the
-// extent (at most 128) and 16 block numbers.
-constexpr int kMaxUser = 15;
-constexpr size_t kNameOffset = 1;
-constexpr size_t kNameLength = 8;
-constexpr size_t kExtensionLength = 3;
-constexpr size_t kExtentLowOffset = 12;
-constexpr size_t kExtentHighOffset = 14;
-constexpr int kExtentsPerHighStep = 32;
-constexpr size_t kRecordCountOffset = 15;
-constexpr int kMaxRecords = 128;
-constexpr size_t kBlockListOffset = 16;
-constexpr size_t kBlocksPerEntry = 16;
-// A full extent's records fill exactly its 16 blocks.
-static_assert(kMaxRecords / kRecordsPerBlock == kBlocksPerEntry);
 
 // The disk header's fields.
 constexpr size_t kHeaderTypeOffset = 18;
 constexpr size_t kHeaderLoadOffset = 21;
 constexpr size_t kHeaderExecOffset = 26;
 constexpr size_t kHeaderLengthOffset = 64;
-
-// Where a format's blocks lie: the ID of a track's first sector, the tracks
-// reserved before block 0, and the number of blocks.
-struct Geometry {
-    uint8_t firstSector;
-    size_t reservedTracks;
-    int blockCount;
-};
-constexpr Geometry kDataGeometry = {0xC1, 0, 180};
-constexpr Geometry kSystemGeometry = {0x41, 2, 171};
-
-const Geometry& FormatGeometry(DiskFormat format) {
-    return format == DiskFormat::kData ? kDataGeometry : kSystemGeometry;
-}
 
 uint32_t ReadU16le(const uint8_t* bytes) { return uint32_t(bytes[0] | (bytes[1] << 8)); }
 
@@ -99,332 +26,216 @@ std::string Hex(uint8_t value) {
     return text;
 }
 
-char ToUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (ToUpper(a[i]) != ToUpper(b[i])) return false;
-    return true;
-}
-
-bool IsExtended(const uint8_t* data, size_t size) {
-    return size >= kExtendedSignatureLength &&
-           std::memcmp(data, kExtendedSignature, kExtendedSignatureLength) == 0;
-}
-
-// What the disk information block declares: the format, the counts and the
-// size of every track.
-struct DiskInfo {
-    bool extended;
-    int trackCount;
-    int sides;
-    std::vector<size_t> trackSizes;
+// The bytes of an image, `size` of them, read a piece at a time: `read` puts
+// `count` bytes from `offset` (inside `size`) into its buffer, false when that
+// fails.
+struct ImageSource {
+    size_t size;
+    std::function<bool(size_t offset, size_t count, uint8_t* data)> read;
 };
 
-// Reads and checks the disk information block, the first kDiskInfoSize bytes
-// of `data` (fewer when the file is shorter).
-int ReadDiskInfo(const uint8_t* data, size_t size, DiskInfo* info, std::string* error) {
-    if (size == 0) {
-        *error = "empty file";
-        return 0;
+// The reading of one image: its disk information block, and the tracks of the
+// first side as they are first needed.
+class ImageReader {
+public:
+    explicit ImageReader(const ImageSource& source) : source_(source) {}
+
+    // Reads the disk information block; false with why.
+    bool ReadInfo(std::string* error) {
+        uint8_t head[kDiskInfoSize];
+        size_t length = std::min(source_.size, kDiskInfoSize);
+        if (!Read(0, length, head)) return false;
+        if (!ReadDiskInfo(head, length, &info_, error)) return false;
+        // Bytes after the last declared track are no part of the image.
+        size_ = std::min(source_.size, info_.declaredSize);
+        tracks_.assign(size_t(info_.trackCount), std::nullopt);
+        return true;
     }
-    if (!IsDiskImageSignature(data, size)) {
-        *error = "not a disk image";
-        return 0;
-    }
-    if (size < kDiskInfoSize) {
-        *error = "the disk information block is cut short";
-        return 0;
-    }
-    info->extended = IsExtended(data, size);
-    info->trackCount = data[kTrackCountOffset];
-    info->sides = data[kSideCountOffset];
-    if (info->trackCount == 0) {
-        *error = "the image has no tracks";
-        return 0;
-    }
-    if (info->sides != 1 && info->sides != 2) {
-        *error = "the image has " + std::to_string(info->sides) + " sides, not 1 or 2";
-        return 0;
-    }
-    size_t count = size_t(info->trackCount) * size_t(info->sides);
-    info->trackSizes.clear();
-    if (info->extended) {
-        if (count > kTrackSizeTableLength) {
-            *error = std::to_string(count) + " tracks are more than the track-size table holds";
-            return 0;
+
+    const DiskInfo& info() const { return info_; }
+    bool failed() const { return failed_; }
+
+    // Track `number` of the first side.
+    const DiskTrack& Track(size_t number) {
+        std::optional<DiskTrack>& track = tracks_[number];
+        if (track) return *track;
+        track.emplace();
+        size_t index = number * size_t(info_.sides);
+        if (!TrackIsStored(info_, index, size_, &*track)) return *track;
+        uint8_t block[kTrackInfoSize];
+        if (!Read(info_.trackOffsets[index], kTrackInfoSize, block)) {
+            track->error = "cannot be read";
+            return *track;
         }
-        for (size_t i = 0; i < count; ++i)
-            info->trackSizes.push_back(size_t(data[kTrackSizeTableOffset + i]) * 256);
-        return 1;
+        *track = ReadTrack(info_, index, block);
+        return *track;
     }
-    size_t trackSize = ReadU16le(data + kTrackSizeOffset);
-    if (trackSize < kTrackInfoSize) {
-        *error =
-            "the track size " + std::to_string(trackSize) + " is smaller than a Track-Info block";
-        return 0;
-    }
-    info->trackSizes.assign(count, trackSize);
-    return 1;
-}
 
-// The bytes from the image's start to the end of its last track. At most
-// 256 + 255 x 2 x 65,535 bytes.
-size_t DeclaredSize(const DiskInfo& info) {
-    size_t size = kDiskInfoSize;
-    for (size_t trackSize : info.trackSizes) size += trackSize;
-    return size;
-}
-
-// How many bytes of a file beginning with `head` to read: to the end of its
-// declared tracks, or its first block alone when that is no disk information
-// block (the reading of the image then says why).
-int64_t DeclaredBytes(const uint8_t* head, int32_t size) {
-    DiskInfo info;
-    std::string ignored;
-    if (!ReadDiskInfo(head, size_t(size), &info, &ignored)) return size;
-    return int64_t(DeclaredSize(info));
-}
-
-// The stored bytes of a sector of size code `code` in the standard format;
-// codes beyond 8 give more than any track holds.
-size_t StandardSectorLength(uint8_t code) { return size_t(128) << std::min<uint8_t>(code, 17); }
-
-// Reads the track block of `size` bytes at `offset`: its sector IDs and where
-// each sector's bytes lie. A track that cannot be read says why.
-DiskTrack ReadTrack(std::span<const uint8_t> bytes, bool extended, size_t offset, size_t size) {
-    DiskTrack track;
-    if (size == 0) {
-        track.error = "is not on the image";
-        return track;
-    }
-    if (offset > bytes.size() || size > bytes.size() - offset) {
-        track.error = "runs past the end of the image";
-        return track;
-    }
-    const uint8_t* block = bytes.data() + offset;
-    if (std::memcmp(block, kTrackSignature, kTrackSignatureLength) != 0) {
-        track.error = "has no Track-Info block";
-        return track;
-    }
-    size_t count = block[kSectorCountOffset];
-    if (count > kMaxSectors) {
-        track.error =
-            "lists " + std::to_string(count) + " sectors, more than its block can describe";
-        return track;
-    }
-    size_t data = offset + kTrackInfoSize;
-    size_t end = offset + size;
-    track.sectors.reserve(count);
-    for (size_t k = 0; k < count; ++k) {
-        const uint8_t* id = block + kSectorListOffset + k * kSectorIdSize;
-        size_t length = extended ? ReadU16le(id + kStoredLengthOffset)
-                                 : StandardSectorLength(block[kSectorSizeCodeOffset]);
-        if (length > end - data) {
-            track.sectors.clear();
-            track.error = "has sectors running past its end";
-            return track;
+    // Where the file system's sector `sector` lies: the first sector of its
+    // ID on its track whose ID field names that track's cylinder.
+    bool LocateSector(DiskFormat format, size_t sector, DiskSpan* span, std::string* error) {
+        SectorPlace place = PlaceOfSector(format, sector);
+        auto track = [&] { return "track " + std::to_string(place.track); };
+        if (place.track >= tracks_.size()) {
+            *error = track() + " is not on the image";
+            return false;
         }
-        track.sectors.push_back(DiskSector{id[kSectorIdOffset], data, length});
-        data += length;
+        const DiskTrack& found = Track(place.track);
+        if (!found.error.empty()) {
+            *error = track() + " " + found.error;
+            return false;
+        }
+        const DiskSector* s = FindSector(found, int(place.track), place.id);
+        if (s == nullptr) {
+            *error = "sector " + Hex(place.id) + " of " + track() + " is missing";
+            return false;
+        }
+        // A sector stored longer (several copies of a weak sector) gives its
+        // first 512 bytes.
+        if (s->length < kFileSystemSectorSize) {
+            *error = "sector " + Hex(place.id) + " of " + track() + " holds " +
+                     std::to_string(s->length) + " bytes, not 512";
+            return false;
+        }
+        *span = DiskSpan{s->offset, kFileSystemSectorSize};
+        return true;
     }
-    return track;
-}
+
+    bool Read(size_t offset, size_t count, uint8_t* data) {
+        if (count == 0) return !failed_;
+        if (failed_ || !source_.read(offset, count, data)) failed_ = true;
+        return !failed_;
+    }
+
+private:
+    const ImageSource& source_;
+    DiskInfo info_{};
+    size_t size_ = 0;
+    std::vector<std::optional<DiskTrack>> tracks_;
+    bool failed_ = false;
+};
 
 // The format that the first track's first sector ID tells.
-int DetectFormat(const DiskImage& image, DiskFormat* format, std::string* error) {
-    const DiskTrack& first = image.tracks[0];
+bool DetectFormat(ImageReader* reader, DiskFormat* format, std::string* error) {
+    const DiskTrack& first = reader->Track(0);
     const char* prefix = "the file system is not recognised: ";
     if (!first.error.empty()) {
         *error = prefix + std::string("track 0 ") + first.error;
-        return 0;
+        return false;
     }
     if (first.sectors.empty()) {
         *error = prefix + std::string("track 0 has no sectors");
-        return 0;
+        return false;
     }
     uint8_t id = first.sectors[0].id;
-    for (DiskFormat candidate : {DiskFormat::kData, DiskFormat::kSystem}) {
-        uint8_t low = FormatGeometry(candidate).firstSector;
-        if (id >= low && id < low + kSectorsPerTrack) {
-            *format = candidate;
-            return 1;
-        }
-    }
+    if (FormatOfFirstSector(id, format)) return true;
     *error = prefix + std::string("the first sector ID is ") + Hex(id);
-    return 0;
+    return false;
 }
 
-// Where the file system's sector `sector` (0 being block 0's first) lies: on
-// the first side, after the reserved tracks; the first of its ID on the track.
-int LocateSector(const DiskImage& image, size_t sector, DiskSpan* span, std::string* error) {
-    const Geometry& geometry = FormatGeometry(image.format);
-    size_t logical = geometry.reservedTracks * kSectorsPerTrack + sector;
-    size_t trackNumber = logical / kSectorsPerTrack;
-    uint8_t id = uint8_t(geometry.firstSector + logical % kSectorsPerTrack);
-    size_t index = trackNumber * size_t(image.sides);
-    auto track = [&] { return "track " + std::to_string(trackNumber); };
-    if (index >= image.tracks.size()) {
-        *error = track() + " is not on the image";
-        return 0;
-    }
-    const DiskTrack& found = image.tracks[index];
-    if (!found.error.empty()) {
-        *error = track() + " " + found.error;
-        return 0;
-    }
-    for (const DiskSector& s : found.sectors) {
-        if (s.id != id) continue;
-        // A sector stored longer (several copies of a weak sector) gives its
-        // first 512 bytes.
-        if (s.length < kSectorSize) {
-            *error = "sector " + Hex(id) + " of " + track() + " holds " + std::to_string(s.length) +
-                     " bytes, not 512";
-            return 0;
+// The directory's bytes.
+bool ReadDirectory(ImageReader* reader, DiskFormat format, uint8_t* directory, std::string* error) {
+    for (size_t sector = 0; sector < kDirectorySectors; ++sector) {
+        DiskSpan span;
+        std::string reason;
+        if (!reader->LocateSector(format, sector, &span, &reason)) {
+            *error = "the directory cannot be read: " + reason;
+            return false;
         }
-        *span = DiskSpan{s.offset, kSectorSize};
-        return 1;
+        if (!reader->Read(span.offset, span.length, directory + sector * kFileSystemSectorSize))
+            return false;
     }
-    *error = "sector " + Hex(id) + " of " + track() + " is missing";
-    return 0;
+    return true;
 }
 
-// One directory entry of a file.
-struct Extent {
-    int number;
-    int records;
-    const uint8_t* blocks;  // 16 block numbers inside the directory
-};
-
-// The blocks an extent's records fill: one for every 8 records.
-int BlocksUsed(const Extent& extent) {
-    return (std::min(extent.records, kMaxRecords) + kRecordsPerBlock - 1) / kRecordsPerBlock;
-}
-
-// Name characters without attribute bits, trailing spaces dropped.
-std::string EntryText(const uint8_t* bytes, size_t length) {
-    while (length > 0 && bytes[length - 1] == ' ') --length;
-    return std::string(reinterpret_cast<const char*>(bytes), length);
-}
-
-// Why the extents, sorted by number, do not make a file; empty when they do.
-std::string CheckExtents(const std::vector<Extent>& extents, int blockCount,
-                         const std::vector<int>& claims) {
-    for (size_t i = 0; i < extents.size(); ++i) {
-        const Extent& e = extents[i];
-        if (e.records > kMaxRecords)
-            return "extent " + std::to_string(e.number) + " has " + std::to_string(e.records) +
-                   " records, more than 128";
-        if (i > 0 && e.number == extents[i - 1].number)
-            return "extent " + std::to_string(e.number) + " appears twice";
-        if (e.number != int(i)) return "extent " + std::to_string(i) + " is missing";
-    }
-    for (const Extent& e : extents) {
-        for (int j = 0; j < BlocksUsed(e); ++j) {
-            int block = e.blocks[j];
-            if (block < kDirectoryBlocks)
-                return "block " + std::to_string(block) + " belongs to the directory";
-            if (block >= blockCount)
-                return "block " + std::to_string(block) + " is beyond the disk";
-            if (claims[size_t(block)] > 1)
-                return "block " + std::to_string(block) + " is used more than once";
-        }
+// The spans of a file's sectors, or why one of them is not there.
+std::string LocateFile(ImageReader* reader, DiskFormat format, const std::vector<SectorRun>& runs,
+                       std::vector<DiskSpan>* spans) {
+    spans->reserve(runs.size());
+    for (const SectorRun& run : runs) {
+        DiskSpan span;
+        std::string error;
+        if (!reader->LocateSector(format, run.sector, &span, &error)) return error;
+        span.length = run.length;
+        spans->push_back(span);
     }
     return std::string();
 }
 
-// The sectors that hold the extents' bytes, each extent cut to its records.
-std::string LocateFile(const DiskImage& image, const std::vector<Extent>& extents,
-                       std::vector<DiskSpan>* spans) {
-    std::string error;
-    size_t sectors = 0;
-    for (const Extent& e : extents) sectors += size_t(BlocksUsed(e)) * kSectorsPerBlock;
-    spans->reserve(sectors);
-    for (const Extent& e : extents) {
-        size_t remaining = size_t(e.records) * kRecordSize;
-        for (int j = 0; j < BlocksUsed(e); ++j) {
-            for (size_t k = 0; k < kSectorsPerBlock && remaining > 0; ++k) {
-                DiskSpan span;
-                if (!LocateSector(image, size_t(e.blocks[j]) * kSectorsPerBlock + k, &span, &error))
-                    return error;
-                span.length = std::min(span.length, remaining);
-                remaining -= span.length;
-                spans->push_back(span);
-            }
+// Where the readable files' bytes are held: the parts of the image their
+// spans name, back to back, each byte once however many files share it.
+// Points the spans there and gives the parts of the image to read, in order.
+std::vector<DiskSpan> PlaceHeld(std::vector<DiskFile>* files) {
+    std::vector<DiskSpan> ranges;
+    for (const DiskFile& file : *files)
+        ranges.insert(ranges.end(), file.spans.begin(), file.spans.end());
+    std::sort(ranges.begin(), ranges.end(),
+              [](const DiskSpan& a, const DiskSpan& b) { return a.offset < b.offset; });
+    // Overlapping and touching spans as one part.
+    std::vector<DiskSpan> parts;
+    for (const DiskSpan& r : ranges) {
+        DiskSpan* last = parts.empty() ? nullptr : &parts.back();
+        if (last != nullptr && r.offset <= last->offset + last->length)
+            last->length = std::max(last->length, r.offset + r.length - last->offset);
+        else
+            parts.push_back(r);
+    }
+    std::vector<size_t> at;
+    size_t total = 0;
+    for (const DiskSpan& part : parts) {
+        at.push_back(total);
+        total += part.length;
+    }
+    for (DiskFile& file : *files) {
+        for (DiskSpan& span : file.spans) {
+            auto after = std::upper_bound(
+                parts.begin(), parts.end(), span.offset,
+                [](size_t offset, const DiskSpan& part) { return offset < part.offset; });
+            size_t i = size_t(after - parts.begin()) - 1;
+            span.offset = at[i] + span.offset - parts[i].offset;
         }
     }
-    return error;
+    return parts;
 }
 
-// The catalogue from the 2,048 bytes of the directory.
-void ReadCatalogue(const uint8_t* directory, DiskImage* image) {
-    struct Group {
-        int user;
-        std::array<uint8_t, kNameLength + kExtensionLength> key;  // without attribute bits
-        std::vector<Extent> extents;
-    };
-    std::vector<Group> groups;
-    std::vector<int> claims(256, 0);
-    for (size_t i = 0; i < kDirectoryEntries; ++i) {
-        const uint8_t* entry = directory + i * kEntrySize;
-        int user = entry[0];
-        if (user > kMaxUser) continue;  // a free entry (&E5), or no file
-        std::array<uint8_t, kNameLength + kExtensionLength> key;
-        for (size_t c = 0; c < key.size(); ++c) key[c] = entry[kNameOffset + c] & 0x7F;
-        auto group = std::find_if(groups.begin(), groups.end(),
-                                  [&](const Group& g) { return g.user == user && g.key == key; });
-        if (group == groups.end()) group = groups.insert(groups.end(), Group{user, key, {}});
-        Extent extent{entry[kExtentLowOffset] + kExtentsPerHighStep * entry[kExtentHighOffset],
-                      entry[kRecordCountOffset], entry + kBlockListOffset};
-        group->extents.push_back(extent);
-        for (int j = 0; j < BlocksUsed(extent); ++j) ++claims[extent.blocks[j]];
+// Reads the parts of the image into `held`, back to back.
+bool ReadParts(ImageReader* reader, const std::vector<DiskSpan>& parts,
+               std::vector<uint8_t>* held) {
+    size_t total = 0;
+    for (const DiskSpan& part : parts) total += part.length;
+    held->assign(total, 0);
+    size_t at = 0;
+    for (const DiskSpan& part : parts) {
+        if (!reader->Read(part.offset, part.length, held->data() + at)) return false;
+        at += part.length;
     }
-    const Geometry& geometry = FormatGeometry(image->format);
-    for (Group& group : groups) {
-        std::stable_sort(group.extents.begin(), group.extents.end(),
-                         [](const Extent& a, const Extent& b) { return a.number < b.number; });
-        DiskFile file;
-        file.user = group.user;
-        const uint8_t* name = group.key.data();
-        std::string stem = EntryText(name, kNameLength);
-        file.extension = EntryText(name + kNameLength, kExtensionLength);
-        file.name = file.extension.empty() ? stem : stem + "." + file.extension;
-        file.size = 0;
-        for (const Extent& e : group.extents) file.size += uint32_t(e.records) * kRecordSize;
-        file.error = CheckExtents(group.extents, geometry.blockCount, claims);
-        if (file.error.empty()) file.error = LocateFile(*image, group.extents, &file.spans);
-        if (!file.error.empty()) file.spans.clear();
-        image->files.push_back(std::move(file));
-    }
+    return true;
 }
 
-// Reads the tracks, the format and the catalogue of the image in `bytes`,
-// whose disk information block `info` describes.
-int ReadImage(std::span<const uint8_t> bytes, const DiskInfo& info, DiskImage* image,
+// Reads the catalogue of the image into `image`, its files' spans pointing
+// into the image or, when `held`, into the held bytes (which `bytes`, when
+// given, receives). Returns 1, or 0 with why; a read of the image that fails
+// leaves `reader` failed.
+int ReadImage(ImageReader* reader, DiskImage* image, bool held, std::vector<uint8_t>* bytes,
               std::string* error) {
+    if (!reader->ReadInfo(error)) return 0;
+    const DiskInfo& info = reader->info();
     image->extended = info.extended;
     image->trackCount = info.trackCount;
     image->sides = info.sides;
-    size_t offset = kDiskInfoSize;
-    for (size_t trackSize : info.trackSizes) {
-        image->tracks.push_back(ReadTrack(bytes, info.extended, offset, trackSize));
-        offset += trackSize;
+    if (!DetectFormat(reader, &image->format, error)) return 0;
+    uint8_t directory[kDirectorySize];
+    if (!ReadDirectory(reader, image->format, directory, error)) return 0;
+    for (CatalogueFile& found : ReadCatalogue(directory, image->format)) {
+        DiskFile& file = found.file;
+        if (file.error.empty())
+            file.error = LocateFile(reader, image->format, found.runs, &file.spans);
+        if (!file.error.empty()) file.spans.clear();
+        image->files.push_back(std::move(file));
     }
-    if (!DetectFormat(*image, &image->format, error)) return 0;
-    std::vector<uint8_t> directory;
-    for (size_t sector = 0; sector < size_t(kDirectoryBlocks) * kSectorsPerBlock; ++sector) {
-        DiskSpan span;
-        std::string reason;
-        if (!LocateSector(*image, sector, &span, &reason)) {
-            *error = "the directory cannot be read: " + reason;
-            return 0;
-        }
-        const uint8_t* start = bytes.data() + span.offset;
-        directory.insert(directory.end(), start, start + span.length);
-    }
-    ReadCatalogue(directory.data(), image);
-    return 1;
+    if (reader->failed() || !held) return !reader->failed();
+    std::vector<DiskSpan> parts = PlaceHeld(&image->files);
+    return bytes == nullptr || ReadParts(reader, parts, bytes);
 }
 
 // Leaves `image` empty after a failure.
@@ -433,35 +244,28 @@ int Fail(DiskImage* image) {
     return 0;
 }
 
-// Whether `c` may stand in a file name on the systems the tools run on.
-bool IsFileNameCharacter(char c) {
-    return uint8_t(c) >= 0x20 && uint8_t(c) < 0x7F && std::strchr("/\\:*?\"<>|", c) == nullptr;
-}
-
-std::string Stem(const DiskFile& file) {
-    if (file.extension.empty()) return file.name;
-    return file.name.substr(0, file.name.size() - file.extension.size() - 1);
-}
-
 }  // namespace
-
-bool IsDiskImageSignature(const uint8_t* data, size_t size) {
-    return IsExtended(data, size) ||
-           (size >= kStandardSignatureLength &&
-            std::memcmp(data, kStandardSignature, kStandardSignatureLength) == 0);
-}
 
 int ReadDiskImage(std::span<const uint8_t> bytes, DiskImage* image, std::string* error) {
     *image = DiskImage{};
-    DiskInfo info;
-    if (!ReadDiskInfo(bytes.data(), std::min(bytes.size(), kDiskInfoSize), &info, error)) return 0;
-    if (!ReadImage(bytes.first(std::min(bytes.size(), DeclaredSize(info))), info, image, error))
-        return Fail(image);
+    ImageSource source{bytes.size(), [bytes](size_t offset, size_t count, uint8_t* data) {
+                           std::memcpy(data, bytes.data() + offset, count);
+                           return true;
+                       }};
+    ImageReader reader(source);
+    if (!ReadImage(&reader, image, false, nullptr, error)) return Fail(image);
     return 1;
 }
 
+int64_t DiskImageReadLimit(const uint8_t* head, int32_t size) {
+    DiskInfo info;
+    std::string error;
+    if (size <= 0 || !ReadDiskInfo(head, size_t(size), &info, &error)) return size < 0 ? 0 : size;
+    return int64_t(std::max(info.declaredSize, size_t(size)));
+}
+
 std::string FileReadFailure(int error) {
-    if (error == ENOENT) return "no such file";
+    if (error == ENOENT) return std::strerror(ENOENT);
     if (error == kNotRegularFile) return "not a regular file";
     return std::string("cannot be read: ") + std::strerror(error);
 }
@@ -473,23 +277,31 @@ int ReadDiskImageFile(const char* path, std::vector<uint8_t>* bytes, DiskImage* 
     DiskFileFacts ignored;
     if (found == nullptr) found = &ignored;
     *found = DiskFileFacts{FileFacts{0, 0}, false};
-    // Opened once without waiting (a named pipe in the file's place does not
-    // block), and read only as far as the declared tracks go, however long the
-    // file is.
-    FileBytes file;
-    FileFacts facts;
-    int read = ReadFileStartBy(path, int32_t(kDiskInfoSize), DeclaredBytes, &file, &facts);
-    found->file = facts;
-    if (!read) {
-        *error = FileReadFailure(facts.error);
+    ImageFile file;
+    if (!file.Open(path, &found->file)) {
+        *error = FileReadFailure(found->file.error);
         return 0;
     }
-    found->signature = IsDiskImageSignature(file.data, size_t(file.size));
-    std::span<const uint8_t> stored(file.data, size_t(file.size));
-    int parsed = ReadDiskImage(stored, image, error);
-    if (parsed && bytes != nullptr) bytes->assign(stored.begin(), stored.end());
-    std::free(file.data);
-    return parsed;
+    // A file larger than memory can address is read only as far as it can.
+    size_t size = size_t(std::min<uint64_t>(uint64_t(found->file.size), SIZE_MAX));
+    ImageSource source{size, [&file](size_t offset, size_t count, uint8_t* data) {
+                           return file.Read(offset, count, data);
+                       }};
+    uint8_t head[kDiskInfoSize];
+    size_t headLength = std::min(size, kDiskInfoSize);
+    if (source.read(0, headLength, head)) found->signature = IsDiskImageSignature(head, headLength);
+    ImageReader reader(source);
+    std::vector<uint8_t> held;
+    int read = ReadImage(&reader, image, true, bytes != nullptr ? &held : nullptr, error);
+    if (reader.failed()) {
+        // The file shrank while it was read, or a read failed.
+        found->file.error = EIO;
+        *error = FileReadFailure(EIO);
+        read = 0;
+    }
+    if (!read) return Fail(image);
+    if (bytes != nullptr) *bytes = std::move(held);
+    return 1;
 }
 
 int ExtractDiskFile(std::span<const uint8_t> image, const DiskFile& file,
@@ -510,70 +322,6 @@ int ExtractDiskFile(std::span<const uint8_t> image, const DiskFile& file,
         bytes->insert(bytes->end(), start, start + span.length);
     }
     return 1;
-}
-
-int FindDiskFile(const DiskImage& image, int user, std::string_view name) {
-    int caseless = -1;
-    for (size_t i = 0; i < image.files.size(); ++i) {
-        const DiskFile& file = image.files[i];
-        if (file.user != user) continue;
-        if (file.name == name) return int(i);
-        if (caseless < 0 && EqualsIgnoringCase(file.name, name)) caseless = int(i);
-    }
-    return caseless;
-}
-
-bool ParseDiskFileName(std::string_view text, int* user, std::string* name) {
-    size_t slash = text.find('/');
-    int number = 0;
-    if (slash != std::string_view::npos) {
-        std::string_view digits = text.substr(0, slash);
-        if (digits.empty() || digits.size() > 2) return false;
-        for (char c : digits) {
-            if (c < '0' || c > '9') return false;
-            number = number * 10 + (c - '0');
-        }
-        if (number > kMaxUser) return false;
-        text = text.substr(slash + 1);
-    }
-    if (text.empty() || text.find('/') != std::string_view::npos) return false;
-    *user = number;
-    *name = std::string(text);
-    return true;
-}
-
-std::string DiskFileName(const DiskFile& file) {
-    return file.user == 0 ? file.name : std::to_string(file.user) + "/" + file.name;
-}
-
-bool IsDiskScreenFile(const DiskFile& file) { return EqualsIgnoringCase(file.extension, "SCR"); }
-
-int FindDiskPalette(const DiskImage& image, const DiskFile& screen) {
-    std::string stem = Stem(screen);
-    for (size_t i = 0; i < image.files.size(); ++i) {
-        const DiskFile& file = image.files[i];
-        if (file.user == screen.user && EqualsIgnoringCase(file.extension, "PAL") &&
-            Stem(file) == stem)
-            return int(i);
-    }
-    return -1;
-}
-
-std::vector<uint8_t> DiskPaletteBytes(const DiskImage& image, std::span<const uint8_t> bytes,
-                                      const DiskFile& screen) {
-    std::vector<uint8_t> palette;
-    int index = FindDiskPalette(image, screen);
-    std::string error;
-    // Empty when it cannot be read.
-    if (index >= 0) ExtractDiskFile(bytes, image.files[size_t(index)], &palette, &error);
-    return palette;
-}
-
-std::string DiskFileOutputName(const DiskFile& file) {
-    std::string name = Stem(file);
-    for (char& c : name)
-        if (!IsFileNameCharacter(c)) c = '_';
-    return file.user == 0 ? name : std::to_string(file.user) + "/" + name;
 }
 
 bool ReadDiskFileHeader(const std::vector<uint8_t>& bytes, DiskFileHeader* header) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "picture/palette_file.h"
+#include "picture/screen_file.h"
 #include "render/screen_render.h"
 #include "tests/support/test_files.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "picture/screen_file.h"
+#include "picture/screen_blocks.h"
 #include "tests/support/screen_decoder_stepwise.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

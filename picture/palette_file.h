@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "picture/screen_file.h"
+#include "picture/disk_header.h"
+#include "picture/file_read.h"
 
 // A palette record: byte 0 the screen mode, bytes 1 and 2 unused, then 17
 // groups of 12 bytes from offset 3, the first byte of group i being the

@@ -1,6 +1,7 @@
 #include "render/picture_scale.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "stretch/nearest_sample.h"
 
@@ -73,17 +74,24 @@ RgbPicture MakeThumbnail(const IndexedBitmap* bitmap, int32_t side) {
     const RGBQUAD* colours = BitmapColours(bitmap);
 
     // Each picture row's colours summed over every output column's shares.
-    std::vector<int64_t> rowSums(size_t(kPictureHeight) * size_t(width) * 3);
+    // A column's shares add up to the picture's width and a line's to its
+    // height in square pixels, so no sum exceeds 640 x 400 x 255: 32 bits hold
+    // every one.
+    constexpr int64_t area = int64_t(kPictureWidth) * (int64_t(kPictureHeight) * kLineHeight);
+    static_assert(area * 255 + area / 2 <= INT32_MAX);
+    size_t rowLength = size_t(width) * 3;
+    std::vector<int32_t> rowSums(size_t(kPictureHeight) * rowLength);
     for (int32_t y = 0; y < kPictureHeight; ++y) {
         const uint8_t* row = BitmapRow(bitmap, unsigned(y));
-        int64_t* sums = rowSums.data() + size_t(y) * size_t(width) * 3;
+        int32_t* sums = rowSums.data() + size_t(y) * rowLength;
         for (int32_t x = 0; x < width; ++x) {
-            int64_t red = 0, green = 0, blue = 0;
+            int32_t red = 0, green = 0, blue = 0;
             for (const Share& share : columns[size_t(x)]) {
                 const RGBQUAD& colour = colours[row[share.source]];
-                red += share.weight * colour.rgbRed;
-                green += share.weight * colour.rgbGreen;
-                blue += share.weight * colour.rgbBlue;
+                int32_t weight = int32_t(share.weight);
+                red += weight * colour.rgbRed;
+                green += weight * colour.rgbGreen;
+                blue += weight * colour.rgbBlue;
             }
             sums[3 * x] = red;
             sums[3 * x + 1] = green;
@@ -91,16 +99,20 @@ RgbPicture MakeThumbnail(const IndexedBitmap* bitmap, int32_t side) {
         }
     }
 
-    int64_t area = int64_t(kPictureWidth) * (int64_t(kPictureHeight) * kLineHeight);
     RgbPicture thumbnail{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 3)};
+    // Each output row: the row sums of its picture rows added up by their
+    // shares, a whole row at a time.
+    std::vector<int32_t> sums(rowLength);
     for (int32_t y = 0; y < height; ++y) {
-        uint8_t* out = thumbnail.pixels.data() + size_t(y) * size_t(width) * 3;
-        for (int32_t i = 0; i < width * 3; ++i) {
-            int64_t sum = 0;
-            for (const Share& share : lines[size_t(y)])
-                sum += share.weight * rowSums[size_t(share.source) * size_t(width) * 3 + size_t(i)];
-            out[i] = uint8_t((sum + area / 2) / area);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (const Share& share : lines[size_t(y)]) {
+            const int32_t* row = rowSums.data() + size_t(share.source) * rowLength;
+            int32_t weight = int32_t(share.weight);
+            for (size_t i = 0; i < rowLength; ++i) sums[i] += weight * row[i];
         }
+        uint8_t* out = thumbnail.pixels.data() + size_t(y) * rowLength;
+        for (size_t i = 0; i < rowLength; ++i)
+            out[i] = uint8_t((sums[i] + int32_t(area / 2)) / int32_t(area));
     }
     return thumbnail;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* kTemporaryName = ".qr-XXXXXX";
 
 // The folder part of `path`, with its last separator, or "" for a bare name.
-std::string FolderOf(const std::string& path) {
+std::string FolderPrefixOf(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
@@ -72,7 +73,7 @@ void AddInputFiles(InputFiles* inputs, const std::vector<InputFileName>& files, 
 
 int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarget* target,
                 std::string* error) {
-    *target = OutputTarget{output, false, 0, 0, 0};
+    *target = OutputTarget{output, false, 0, 0, 0, 0, 0, 0};
     struct stat link;
     if (lstat(output.c_str(), &link) != 0) {
         if (errno != ENOENT) return *error = CannotWrite(errno), 0;
@@ -94,13 +95,16 @@ int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarge
     target->mode = status.st_mode & 07777;
     target->owner = status.st_uid;
     target->group = status.st_gid;
+    target->device = status.st_dev;
+    target->inode = status.st_ino;
+    target->links = status.st_nlink;
     return 1;
 }
 
 int ReplaceFile(const OutputTarget& target,
                 const std::function<int(std::FILE*, std::string*)>& write, std::string* error) {
     TemporaryFile temporary;
-    if (!CreateTemporaryFile(FolderOf(target.path) + kTemporaryName, &temporary))
+    if (!CreateTemporaryFile(FolderPrefixOf(target.path) + kTemporaryName, &temporary))
         return *error = CannotWrite(errno), 0;
     int descriptor = temporary.descriptor;
     std::FILE* stream = fdopen(descriptor, "wb");
@@ -143,6 +147,81 @@ int ReplaceFile(const OutputTarget& target,
         *error = "cannot write: " + reason;
     }
     ReleaseTemporaryFile(&temporary);
+    return ok;
+}
+
+int CreateNewFile(const std::string& path,
+                  const std::function<int(std::FILE*, std::string*)>& write, std::string* error) {
+    // The mode is narrowed by the umask, as a new file of ReplaceFile is.
+    int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) return errno == EEXIST ? kOutputExists : (*error = CannotWrite(errno), 0);
+    std::FILE* stream = fdopen(descriptor, "wb");
+    std::string reason;
+    int ok = stream != nullptr && write(stream, &reason);
+    if (stream == nullptr) {
+        reason = std::strerror(errno);
+        close(descriptor);
+    } else if (std::fclose(stream) != 0 && ok) {
+        ok = 0;
+        reason = std::strerror(errno);
+    }
+    if (!ok) {
+        unlink(path.c_str());
+        *error = "cannot write: " + reason;
+    }
+    return ok;
+}
+
+bool IsStandardOutput(const std::string& output) {
+    if (output == "-") return true;
+    struct stat named;
+    struct stat standard;
+    return !isatty(STDOUT_FILENO) && stat(output.c_str(), &named) == 0 &&
+           fstat(STDOUT_FILENO, &standard) == 0 && named.st_dev == standard.st_dev &&
+           named.st_ino == standard.st_ino;
+}
+
+int WriteStandardOutput(const std::function<int(std::FILE*, std::string*)>& write,
+                        std::string* error) {
+    std::string reason;
+    if (!write(stdout, &reason)) return *error = "cannot write: " + reason, 0;
+    if (std::fflush(stdout) != 0) return *error = CannotWrite(errno), 0;
+    return 1;
+}
+
+int WriteFileInPlace(const OutputTarget& target,
+                     const std::function<int(std::FILE*, std::string*)>& write,
+                     std::string* error) {
+    if (!target.exists || target.links != 1) return ReplaceFile(target, write, error);
+    int descriptor = open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return *error = CannotWrite(errno), 0;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_dev != target.device || status.st_ino != target.inode || status.st_nlink != 1) {
+        close(descriptor);
+        return *error = "changed since it was checked; it is left as it is", 0;
+    }
+    // The stream's own descriptor goes with it; this one stays to empty the
+    // file after a failure, once nothing the stream holds can be written.
+    int stays = dup(descriptor);
+    std::FILE* stream =
+        stays >= 0 && ftruncate(descriptor, 0) == 0 ? fdopen(descriptor, "wb") : nullptr;
+    if (stream == nullptr) {
+        *error = CannotWrite(errno);
+        close(descriptor);
+        if (stays >= 0) close(stays);
+        return 0;
+    }
+    std::string reason;
+    int ok = write(stream, &reason);
+    if (std::fclose(stream) != 0 && ok) {
+        ok = 0;
+        reason = std::strerror(errno);
+    }
+    // No part of a picture is left for the reader to take as one.
+    if (!ok && ftruncate(stays, 0) != 0) reason += std::string("; ") + std::strerror(errno);
+    close(stays);
+    if (!ok) *error = "cannot write: " + reason;
     return ok;
 }
 

@@ -36,13 +36,17 @@ void AddInputFiles(InputFiles* inputs, const std::vector<InputFileName>& files, 
 
 // Where an output goes once checked: `path` is the file that is created or
 // replaced (a symbolic link's target); `exists` says whether it exists, and
-// then `mode`, `owner` and `group` are its own.
+// then `mode`, `owner` and `group` are its own, and `device`, `inode` and
+// `links` (its number of names) say which file it is.
 struct OutputTarget {
     std::string path;
     bool exists;
     mode_t mode;
     uid_t owner;
     gid_t group;
+    dev_t device;
+    ino_t inode;
+    nlink_t links;
 };
 
 // Checks that `output` may be written. Returns 1 with `target` filled, or 0
@@ -57,6 +61,31 @@ int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarge
 // `write` returns 1, or 0 with the reason in its string.
 int ReplaceFile(const OutputTarget& target,
                 const std::function<int(std::FILE*, std::string*)>& write, std::string* error);
+
+// Writes through `write` to the file `path`, which is created and must not
+// exist yet: a file that appears under that name after it was checked is left
+// as it is. A failure removes the new file. Returns 1, 0 with the reason in
+// `error`, or kOutputExists.
+constexpr int kOutputExists = -1;
+int CreateNewFile(const std::string& path,
+                  const std::function<int(std::FILE*, std::string*)>& write, std::string* error);
+
+// Whether `output` names standard output: "-", or a name for the pipe or file
+// that standard output is (such as /dev/stdout), unless that is a terminal.
+bool IsStandardOutput(const std::string& output);
+
+// Writes through `write` to standard output. Returns 1, or 0 with the reason
+// in `error`, as ReplaceFile does.
+int WriteStandardOutput(const std::function<int(std::FILE*, std::string*)>& write,
+                        std::string* error);
+// Writes through `write` into the existing file `target.path` itself, its
+// contents replaced, as a program that made the file and holds it open to read
+// the picture afterwards needs (a desktop thumbnailer does). Only a file of one
+// name is written so, and only when the file opened (no symbolic link
+// followed) is still the one CheckOutput found; a failure leaves it empty.
+// Any other target is written as ReplaceFile writes it.
+int WriteFileInPlace(const OutputTarget& target,
+                     const std::function<int(std::FILE*, std::string*)>& write, std::string* error);
 
 // `text` with control characters escaped (\n, \t, \xNN) and backslashes
 // doubled, so that a message naming it stays one line.

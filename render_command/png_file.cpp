@@ -1,24 +1,27 @@
 #include "render_command/png_file.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <vector>
 
-#include <png.h>
+#include "render_command/deflate.h"
 
 namespace {
 
-// Pictures larger than this are refused when reading: 64 M pixels.
-constexpr uint64_t kMaxReadPixels = uint64_t(1) << 26;
+// PNG's colour types (the IHDR's byte 9).
+constexpr uint8_t kColourTypeRgb = 2;
+constexpr uint8_t kColourTypePalette = 3;
 
-// libpng reports an error by calling this, which must not return: the message
-// is kept and control goes back to the setjmp of the operation.
-[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
-    std::string* error = static_cast<std::string*>(png_get_error_ptr(png));
-    if (error != nullptr) *error = message;
-    png_longjmp(png, 1);
-}
+// The largest width or height, and the longest chunk, PNG allows: 2^31 - 1.
+constexpr uint32_t kMaxPngValue = 0x7FFFFFFF;
 
-void OnPngWarning(png_structp, png_const_charp) {}
+// A worker's buffers, kept from one picture to the next; one larger than this
+// is given back once its picture is written.
+constexpr size_t kKeptBuffer = size_t(4) << 20;
 
 // The fewest bits per pixel that give every colour its own index.
 int BitDepthFor(int colours) {
@@ -33,7 +36,7 @@ int BitDepthFor(int colours) {
 struct PngLayout {
     uint32_t width;
     uint32_t height;
-    int colourType;
+    uint8_t colourType;
     int bitDepth;
     const PngColour* palette;  // indexed pictures only
     int colours;
@@ -41,146 +44,175 @@ struct PngLayout {
     const uint8_t* const* rows;
 };
 
-// The steps of a write between libpng's setjmp and the end of the image. A
-// libpng error comes back here as a 0; nothing in this frame needs releasing.
-int WriteRows(png_structp png, png_infop info, std::FILE* stream, const PngLayout& picture) {
-    if (setjmp(png_jmpbuf(png))) return 0;
-    png_init_io(png, stream);
-    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colourType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (picture.colourType == PNG_COLOR_TYPE_PALETTE) {
-        png_color palette[256];
-        for (int i = 0; i < picture.colours; ++i) {
-            palette[i].red = picture.palette[i].red;
-            palette[i].green = picture.palette[i].green;
-            palette[i].blue = picture.palette[i].blue;
+// The bytes of one row in the file, after its filter byte.
+size_t RowBytes(const PngLayout& picture) {
+    if (picture.colourType == kColourTypeRgb) return size_t(picture.width) * 3;
+    return (size_t(picture.width) * size_t(picture.bitDepth) + 7) / 8;
+}
+
+// This thread's buffers: the filtered rows, their zlib stream, the file.
+struct Buffers {
+    ByteBuffer rows;
+    ByteBuffer stream;
+    ByteBuffer file;
+};
+thread_local Buffers tBuffers;
+
+// Gives back a buffer grown past what a worker keeps.
+void Trim(ByteBuffer* buffer) {
+    if (buffer->capacity() > kKeptBuffer) ByteBuffer().swap(*buffer);
+}
+
+void StoreU32(uint8_t* at, uint32_t value) {
+    at[0] = uint8_t(value >> 24);
+    at[1] = uint8_t(value >> 16);
+    at[2] = uint8_t(value >> 8);
+    at[3] = uint8_t(value);
+}
+
+// A chunk: the length of its data, its type, the data, and the CRC of type and
+// data.
+void PutChunk(ByteBuffer* out, const char type[4], const uint8_t* data, size_t size) {
+    size_t start = out->size();
+    out->resize(start + 8);
+    StoreU32(out->data() + start, uint32_t(size));
+    std::memcpy(out->data() + start + 4, type, 4);
+    out->insert(out->end(), data, data + size);
+    uint32_t crc = Crc32(0, out->data() + start + 4, size + 4);
+    out->resize(out->size() + 4);
+    StoreU32(out->data() + out->size() - 4, crc);
+}
+
+// One row of `width` indices of `Depth` bits (1, 2 or 4), packed into bytes
+// from the high bits down; the last byte's unused low bits are zero.
+template <int Depth>
+uint8_t* PackRow(const uint8_t* from, uint32_t width, uint8_t* to) {
+    constexpr uint32_t kPerByte = 8 / Depth;
+    constexpr unsigned kMask = (1u << Depth) - 1;
+    uint32_t whole = width / kPerByte;
+    for (uint32_t i = 0; i < whole; ++i, from += kPerByte) {
+        unsigned byte = 0;
+        for (uint32_t k = 0; k < kPerByte; ++k) byte = byte << Depth | (from[k] & kMask);
+        *to++ = uint8_t(byte);
+    }
+    uint32_t left = width - whole * kPerByte;
+    if (left != 0) {
+        unsigned byte = 0;
+        for (uint32_t k = 0; k < kPerByte; ++k)
+            byte = byte << Depth | (k < left ? from[k] & kMask : 0);
+        *to++ = uint8_t(byte);
+    }
+    return to;
+}
+
+// A row of 4-bit indices, eight pixels at a time where the machine is little-
+// endian: of eight bytes p0 to p7, the four (p0 << 4 | p1), (p2 << 4 | p3)...
+uint8_t* PackRow4(const uint8_t* from, uint32_t width, uint8_t* to) {
+    uint32_t eights = std::endian::native == std::endian::little ? width / 8 : 0;
+    for (uint32_t i = 0; i < eights; ++i, from += 8, to += 4) {
+        uint64_t pens;
+        std::memcpy(&pens, from, 8);
+        pens &= 0x0F0F0F0F0F0F0F0Fu;
+        // Byte 2k becomes (p2k << 4 | p2k+1); then bytes 0, 2, 4 and 6 close up.
+        uint64_t pairs = (pens << 4 | pens >> 8) & 0x00FF00FF00FF00FFu;
+        pairs = (pairs | pairs >> 8) & 0x0000FFFF0000FFFFu;
+        uint32_t packed = uint32_t(pairs | pairs >> 16);
+        std::memcpy(to, &packed, 4);
+    }
+    return PackRow<4>(from, width - eights * 8, to);
+}
+
+// Each row in the file: filter type 0 (none), then its pixels.
+void FilterRows(const PngLayout& picture, size_t rowBytes, ByteBuffer* out) {
+    out->resize(size_t(picture.height) * (rowBytes + 1));
+    uint8_t* to = out->data();
+    bool whole = picture.colourType == kColourTypeRgb || picture.bitDepth == 8;
+    for (uint32_t y = 0; y < picture.height; ++y) {
+        const uint8_t* from = picture.rows[y];
+        *to++ = 0;
+        if (whole) {
+            std::memcpy(to, from, rowBytes);
+            to += rowBytes;
+        } else if (picture.bitDepth == 4) {
+            to = PackRow4(from, picture.width, to);
+        } else if (picture.bitDepth == 2) {
+            to = PackRow<2>(from, picture.width, to);
+        } else {
+            to = PackRow<1>(from, picture.width, to);
         }
-        png_set_PLTE(png, info, palette, picture.colours);
     }
-    if (picture.density.x != 0 && picture.density.y != 0)
-        png_set_pHYs(png, info, picture.density.x, picture.density.y, PNG_RESOLUTION_METER);
-    png_write_info(png, info);
-    png_set_packing(png);  // one index per byte in memory, packed in the file
-    for (uint32_t y = 0; y < picture.height; ++y) png_write_row(png, picture.rows[y]);
-    png_write_end(png, nullptr);
+}
+
+// The whole file in `file`: signature, IHDR, PLTE, pHYs, IDAT and IEND.
+int MakePng(const PngLayout& picture, Buffers* buffers, std::string* error) {
+    size_t rowBytes = RowBytes(picture);
+    if (rowBytes + 1 > kMaxPngValue || picture.height > SIZE_MAX / (rowBytes + 1)) {
+        *error = "picture too large";
+        return 0;
+    }
+    FilterRows(picture, rowBytes, &buffers->rows);
+    DeflateAim aim = picture.colourType == kColourTypeRgb ? kDeflateRgb : kDeflateIndexed;
+    size_t length = ZlibCompress(buffers->rows.data(), buffers->rows.size(), aim, &buffers->stream);
+    if (length == 0) {
+        *error = "out of memory";
+        return 0;
+    }
+    ByteBuffer& file = buffers->file;
+    file.assign({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+    // Width, height, bit depth, colour type; deflate, filter method 0, no
+    // interlace.
+    uint8_t header[13] = {0, 0, 0, 0, 0, 0, 0, 0, uint8_t(picture.bitDepth), picture.colourType};
+    StoreU32(header, picture.width);
+    StoreU32(header + 4, picture.height);
+    PutChunk(&file, "IHDR", header, sizeof header);
+    if (picture.colourType == kColourTypePalette) {
+        uint8_t palette[3 * 256];
+        for (int i = 0; i < picture.colours; ++i) {
+            palette[3 * i] = picture.palette[i].red;
+            palette[3 * i + 1] = picture.palette[i].green;
+            palette[3 * i + 2] = picture.palette[i].blue;
+        }
+        PutChunk(&file, "PLTE", palette, size_t(3 * picture.colours));
+    }
+    if (picture.density.x != 0 && picture.density.y != 0) {
+        uint8_t density[9] = {0, 0, 0, 0, 0, 0, 0, 0, 1};  // the unit: the metre
+        StoreU32(density, picture.density.x);
+        StoreU32(density + 4, picture.density.y);
+        PutChunk(&file, "pHYs", density, sizeof density);
+    }
+    // The stream in as many IDATs as the longest chunk needs.
+    const uint8_t* stream = buffers->stream.data();
+    for (size_t at = 0; at < length; at += kMaxPngValue)
+        PutChunk(&file, "IDAT", stream + at, std::min<size_t>(length - at, kMaxPngValue));
+    PutChunk(&file, "IEND", nullptr, 0);
     return 1;
 }
 
-// Writes `picture` to `stream` with libpng, its errors as a reason.
+// Writes `picture` to `stream`, its failures as a reason.
 int WritePng(std::FILE* stream, const PngLayout& picture, std::string* error) {
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnPngError, OnPngWarning);
-    if (png == nullptr) {
-        *error = "out of memory";
+    if (picture.width == 0 || picture.height == 0 || picture.width > kMaxPngValue ||
+        picture.height > kMaxPngValue) {
+        *error = "a PNG is 1 to 2147483647 pixels wide and high";
         return 0;
     }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        *error = "out of memory";
-        return 0;
-    }
-    errno = 0;
-    int ok = WriteRows(png, info, stream, picture);
-    // A failed write of the stream is the likelier cause than the encoder.
-    if (!ok && errno != 0) *error = std::strerror(errno);
-    png_destroy_write_struct(&png, &info);
-    return ok;
-}
-
-// The header's pixel shape.
-PixelDensity ReadDensity(png_structp png, png_infop info) {
-    png_uint_32 x = 0;
-    png_uint_32 y = 0;
-    int unit = 0;
-    if (!png_get_pHYs(png, info, &x, &y, &unit) || unit != PNG_RESOLUTION_METER) return {0, 0};
-    return PixelDensity{x, y};
-}
-
-// The steps of a read between libpng's setjmp and the end of the image.
-int ReadRows(png_structp png, png_infop info, std::FILE* stream, IndexedPng* out,
-             std::string* error) {
-    if (setjmp(png_jmpbuf(png))) return 0;
-    png_init_io(png, stream);
-    png_read_info(png, info);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
-        *error = "not an indexed PNG";
-        return 0;
-    }
-    out->width = png_get_image_width(png, info);
-    out->height = png_get_image_height(png, info);
-    out->bitDepth = png_get_bit_depth(png, info);
-    out->density = ReadDensity(png, info);
-    if (uint64_t(out->width) * out->height > kMaxReadPixels) {
-        *error = "picture too large";
-        return 0;
-    }
-    png_colorp palette = nullptr;
-    int colours = 0;
-    png_get_PLTE(png, info, &palette, &colours);
-    out->palette.resize(size_t(colours));
-    for (int i = 0; i < colours; ++i)
-        out->palette[size_t(i)] = PngColour{palette[i].red, palette[i].green, palette[i].blue};
-    png_set_packing(png);
-    int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    out->pixels.assign(size_t(out->width) * out->height, 0);
-    for (int pass = 0; pass < passes; ++pass) {
-        for (uint32_t y = 0; y < out->height; ++y)
-            png_read_row(png, out->pixels.data() + size_t(y) * out->width, nullptr);
-    }
-    png_read_end(png, nullptr);
-    return 1;
-}
-
-// The steps of an RGB read between libpng's setjmp and the end of the image.
-int ReadRgbRows(png_structp png, png_infop info, std::FILE* stream, RgbPng* out,
-                std::string* error) {
-    if (setjmp(png_jmpbuf(png))) return 0;
-    png_init_io(png, stream);
-    png_read_info(png, info);
-    out->width = png_get_image_width(png, info);
-    out->height = png_get_image_height(png, info);
-    out->colourType = png_get_color_type(png, info);
-    out->density = ReadDensity(png, info);
-    if (uint64_t(out->width) * out->height > kMaxReadPixels) {
-        *error = "picture too large";
-        return 0;
-    }
-    png_set_expand(png);  // palette and grey to RGB, depths below 8 to 8
-    png_set_strip_16(png);
-    png_set_strip_alpha(png);
-    png_set_gray_to_rgb(png);
-    int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    out->pixels.assign(size_t(out->width) * out->height * 3, 0);
-    for (int pass = 0; pass < passes; ++pass) {
-        for (uint32_t y = 0; y < out->height; ++y)
-            png_read_row(png, out->pixels.data() + size_t(y) * out->width * 3, nullptr);
-    }
-    png_read_end(png, nullptr);
-    return 1;
-}
-
-// Opens `path` and reads it with `rows`, libpng's errors as a reason.
-template <typename Picture, typename Rows>
-int ReadPng(const char* path, Picture* picture, Rows rows, std::string* error) {
-    *picture = Picture{};
-    std::FILE* stream = std::fopen(path, "rb");
-    if (stream == nullptr) {
-        *error = std::strerror(errno);
-        return 0;
-    }
-    png_structp reader =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, error, OnPngError, OnPngWarning);
-    png_infop info = reader != nullptr ? png_create_info_struct(reader) : nullptr;
+    Buffers& buffers = tBuffers;
     int ok = 0;
-    if (info == nullptr)
+    try {
+        ok = MakePng(picture, &buffers, error);
+    } catch (const std::bad_alloc&) {
         *error = "out of memory";
-    else
-        ok = rows(reader, info, stream, picture, error);
-    png_destroy_read_struct(&reader, &info, nullptr);
-    std::fclose(stream);
+    }
+    if (ok) {
+        errno = 0;
+        if (std::fwrite(buffers.file.data(), 1, buffers.file.size(), stream) !=
+            buffers.file.size()) {
+            *error = errno != 0 ? std::strerror(errno) : "cannot write";
+            ok = 0;
+        }
+    }
+    Trim(&buffers.rows);
+    Trim(&buffers.stream);
+    Trim(&buffers.file);
     return ok;
 }
 
@@ -191,24 +223,16 @@ int WriteIndexedPng(std::FILE* stream, const IndexedRows& picture, std::string* 
         *error = "a palette PNG has 1 to 256 colours";
         return 0;
     }
-    return WritePng(stream,
-                    PngLayout{picture.width, picture.height, PNG_COLOR_TYPE_PALETTE,
-                              BitDepthFor(picture.colours), picture.palette, picture.colours,
-                              picture.density, picture.rows},
-                    error);
+    return WritePng(
+        stream,
+        PngLayout{picture.width, picture.height, kColourTypePalette, BitDepthFor(picture.colours),
+                  picture.palette, picture.colours, picture.density, picture.rows},
+        error);
 }
 
 int WriteRgbPng(std::FILE* stream, const RgbRows& picture, std::string* error) {
     return WritePng(stream,
-                    PngLayout{picture.width, picture.height, PNG_COLOR_TYPE_RGB, 8, nullptr, 0,
+                    PngLayout{picture.width, picture.height, kColourTypeRgb, 8, nullptr, 0,
                               picture.density, picture.rows},
                     error);
-}
-
-int ReadIndexedPng(const char* path, IndexedPng* png, std::string* error) {
-    return ReadPng(path, png, ReadRows, error);
-}
-
-int ReadRgbPng(const char* path, RgbPng* png, std::string* error) {
-    return ReadPng(path, png, ReadRgbRows, error);
 }

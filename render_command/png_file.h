@@ -1,12 +1,11 @@
-// PNG files of indexed pictures: every pixel a palette index, with a palette
-// of up to 256 colours. Written for the render command; read back by its tests.
+// PNG files as the render command writes them: palette pictures (every pixel a
+// palette index, up to 256 colours) and RGB ones, unfiltered, in one IDAT.
 #ifndef QPV_RENDER_COMMAND_PNG_FILE_H
 #define QPV_RENDER_COMMAND_PNG_FILE_H
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 struct PngColour {
     uint8_t red;
@@ -48,34 +47,5 @@ int WriteIndexedPng(std::FILE* stream, const IndexedRows& picture, std::string* 
 
 // Writes `picture` to `stream` as an 8-bit RGB PNG; as WriteIndexedPng.
 int WriteRgbPng(std::FILE* stream, const RgbRows& picture, std::string* error);
-
-// A palette PNG as read: one palette index per pixel, top row first, whatever
-// the bit depth it was stored in.
-struct IndexedPng {
-    uint32_t width;
-    uint32_t height;
-    int bitDepth;  // as stored: 1, 2, 4 or 8
-    std::vector<PngColour> palette;
-    std::vector<uint8_t> pixels;  // width x height
-    PixelDensity density;
-
-    uint8_t At(uint32_t x, uint32_t y) const { return pixels[size_t(y) * width + x]; }
-};
-
-// Any PNG as read in 8-bit RGB, whatever its colour type and depth.
-struct RgbPng {
-    uint32_t width;
-    uint32_t height;
-    int colourType;               // as stored: PNG_COLOR_TYPE_RGB, _PALETTE...
-    std::vector<uint8_t> pixels;  // width x height x 3
-    PixelDensity density;
-};
-
-// Reads the palette PNG at `path`. Returns 1 on success; otherwise 0 with the
-// reason in `error` (a missing file, a damaged PNG, one that is not indexed).
-int ReadIndexedPng(const char* path, IndexedPng* png, std::string* error);
-
-// Reads the PNG at `path` in 8-bit RGB. Returns 1, or 0 with the reason.
-int ReadRgbPng(const char* path, RgbPng* png, std::string* error);
 
 #endif

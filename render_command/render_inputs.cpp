@@ -61,15 +61,12 @@ struct ImageRead {
 };
 
 // Only the catalogue is kept, so that a run of many images holds little of
-// each: the bytes go as the read returns, to be read again when a file needs
-// them, and so do the tracks, which served only to find where the files lie.
+// each: the files' bytes are read when a file needs them.
 ImageRead ReadImageFile(const std::string& path) {
     DiskImage image;
     ImageRead read;
-    if (ReadDiskImageFile(path.c_str(), nullptr, &image, &read.error, &read.facts)) {
-        image.tracks = {};
+    if (ReadDiskImageFile(path.c_str(), nullptr, &image, &read.error, &read.facts))
         read.disk = std::make_shared<const DiskInput>(path, std::move(image));
-    }
     return read;
 }
 
@@ -104,7 +101,7 @@ bool AddNamedDiskFile(const std::string& argument, std::vector<RenderInput>* inp
         if (ParseDiskFileName(std::string_view(argument).substr(slash + 1), &user, &name))
             index = FindDiskFile(read.disk->image, user, name);
         if (index < 0) {
-            inputs->push_back(FailedInput(argument, "no such file on the disk image"));
+            inputs->push_back(FailedInput(argument, "not on the disk image"));
             return true;
         }
         inputs->push_back(DiskFileInput(read.disk, image, size_t(index), ""));

@@ -16,20 +16,19 @@
 #include "disk/disk_image.h"
 #include "viewer/picture_state.h"
 
-// A disk image of the run: its file and its catalogue (its files, without
-// the tracks they were found on), read while the inputs are gathered, and its
-// bytes as far as its tracks go, read again when the first of its files needs
-// them and freed with it once its last file is done. Its inputs share it from
-// any thread.
+// A disk image of the run: its file and its catalogue, read while the inputs
+// are gathered, and the sectors of its readable files, read when the first of
+// its files needs them and freed with it once its last file is done. Its
+// inputs share it from any thread.
 struct DiskInput {
     DiskInput(std::string imagePath, DiskImage catalogue);
     // An image whose bytes are in memory already, and held from the start.
     DiskInput(std::string imagePath, DiskImage catalogue, std::vector<uint8_t> bytes);
 
-    // The image's bytes, read on first use as the catalogue was (one open,
-    // no further than its tracks); nullptr with why when the file can no
-    // longer be read or no longer holds the same files, and so for every
-    // later call.
+    // The image's files' sectors, read on first use as the catalogue was
+    // (one open, nothing else of the image); nullptr with why when the file
+    // can no longer be read or no longer holds the same files, and so for
+    // every later call.
     const std::vector<uint8_t>* Bytes(std::string* error) const;
 
     const std::string path;

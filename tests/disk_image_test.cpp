@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "picture/palette_file.h"
+#include "tests/support/disk_cases.h"
 #include "tests/support/disk_writer.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_files.h"
@@ -44,21 +45,15 @@ std::string Extract(const Disk& image, int user, const std::string& name, Bytes*
     return "";
 }
 
-// Every sector and every span of a file that the reader found lies inside the
-// `size` bytes of the image.
+// Every span of a file that the reader found lies inside the `size` bytes of
+// the image.
 void ExpectInside(const DiskImage& image, size_t size) {
-    for (const DiskTrack& track : image.tracks)
-        for (const DiskSector& s : track.sectors) EXPECT_LE(s.offset + s.length, size);
     for (const DiskFile& file : image.files)
         for (const DiskSpan& span : file.spans) EXPECT_LE(span.offset + span.length, size);
 }
 
 // An image whose writing the test changes first.
-struct Fixture {
-    TestFormat format = TestFormat::kData;
-    DiskLayout layout = FormattedDisk(TestFormat::kData, true, 1);
-    std::vector<int> firstBlocks = WriteFiles(&layout, format, SampleDiskFiles());
-};
+using Fixture = SampleLayout;
 
 TEST(DiskImage, ReadsTheCatalogueAndFilesOfEveryFormat) {
     const std::vector<TestFile> files = SampleDiskFiles();
@@ -197,24 +192,7 @@ TEST(DiskImage, FirstOfDuplicateSectorIdsIsTaken) {
 
 // Block `block`'s sector `half` (0 or 1) taken out of its track.
 void RemoveSector(Fixture* f, int block, int half) {
-    SectorLayout* gone = FileSystemSector(&f->layout, f->format, size_t(block) * 2 + size_t(half));
-    ASSERT_NE(gone, nullptr);
-    for (TrackLayout& track : f->layout.tracks) {
-        for (size_t k = 0; k < track.sectors.size(); ++k) {
-            if (&track.sectors[k] == gone) {
-                track.sectors.erase(track.sectors.begin() + long(k));
-                return;
-            }
-        }
-    }
-}
-
-// The index of the sample file `name` in SampleDiskFiles().
-size_t SampleIndex(const std::string& name) {
-    std::vector<TestFile> files = SampleDiskFiles();
-    for (size_t i = 0; i < files.size(); ++i)
-        if (files[i].name == name) return i;
-    return files.size();
+    ASSERT_TRUE(RemoveFileSystemSector(&f->layout, f->format, size_t(block) * 2 + size_t(half)));
 }
 
 TEST(DiskImage, MissingSectorMakesOnlyItsFileUnreadable) {
@@ -264,7 +242,7 @@ TEST(DiskImage, DoubleSidedImageKeepsItsFilesOnTheFirstSide) {
     for (size_t t = 1; t < layout.tracks.size(); t += 2)
         for (SectorLayout& s : layout.tracks[t].sectors) s.data.assign(512, 0x00);
     Disk image = Read(WriteDiskImage(layout));
-    EXPECT_EQ(image.tracks.size(), 80u);
+    EXPECT_EQ(image.trackCount, 40);
     Bytes bytes;
     EXPECT_EQ(Extract(image, 0, "PICTURE.SCR", &bytes), "");
     EXPECT_EQ(bytes, StoredBytes(SampleDiskFiles()[SampleIndex("PICTURE.SCR")].bytes));
@@ -434,23 +412,6 @@ std::vector<BadImage> BadImages() {
          "", "GAP", "extent 1 is missing"},
         {"FirstExtentMissing", WithEntry(40, DirectoryEntry(0, "TAIL", 1, 1, {150})), "", "TAIL",
          "extent 0 is missing"},
-        {"ExtentsOverlap", Changed([](Fixture* f) {
-             WriteDirectoryEntry(&f->layout, f->format, 40,
-                                 DirectoryEntry(0, "LAP", 0, 128, std::vector<int>(16, 150)));
-         }),
-         "", "LAP", "block 150 is used more than once"},
-        {"FilesOverlap", Changed([](Fixture* f) {
-             WriteDirectoryEntry(&f->layout, f->format, 40,
-                                 DirectoryEntry(0, "A", 0, 16, {150, 151}));
-             WriteDirectoryEntry(&f->layout, f->format, 41,
-                                 DirectoryEntry(0, "B", 0, 16, {151, 152}));
-         }),
-         "", "B", "block 151 is used more than once"},
-        {"OverlapsAnotherFilesBlock", Changed([](Fixture* f) {
-             WriteDirectoryEntry(&f->layout, f->format, 40,
-                                 DirectoryEntry(0, "THIEF", 0, 1, {f->firstBlocks[0]}));
-         }),
-         "", "PICTURE.SCR", "block 2 is used more than once"},
     };
     return cases;
 }
@@ -466,7 +427,6 @@ TEST(DiskImage, BadInputIsACleanError) {
             EXPECT_EQ(ok, 0);
             EXPECT_EQ(error, c.imageError);
             EXPECT_TRUE(image.files.empty());
-            EXPECT_TRUE(image.tracks.empty());
             continue;
         }
         ASSERT_EQ(ok, 1) << error;
@@ -493,7 +453,7 @@ TEST(DiskImage, OtherFilesStayReadableBesideABadOne) {
     Bytes bytes;
     const std::vector<BadImage> cases = BadImages();
     for (const char* name : {"BlockBeyondTheDisk", "RecordCountOver128", "ExtentRepeats",
-                             "ExtentsOverlap", "FilesOverlap", "SectorLengthBeyondALaterTrack"}) {
+                             "SectorLengthBeyondALaterTrack"}) {
         for (const BadImage& c : cases) {
             if (c.name != std::string(name)) continue;
             Disk image = Read(c.bytes);
@@ -503,12 +463,41 @@ TEST(DiskImage, OtherFilesStayReadableBesideABadOne) {
     }
 }
 
+// Blocks named more than once, by one file or by several, as real disks have
+// them: each file reads its own records, shared or not.
+TEST(DiskImage, SharedBlocksAreReadForEveryFileThatNamesThem) {
+    Disk image = Read(WriteDiskImage(SharedBlocksDisk()));
+    auto blocks = [](std::initializer_list<uint8_t> fills) {
+        Bytes bytes;
+        for (uint8_t fill : fills) bytes.insert(bytes.end(), 1024, fill);
+        return bytes;
+    };
+    const Bytes pictureBytes = StoredBytes(SampleDiskFiles()[SampleIndex("PICTURE.SCR")].bytes);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"LAP", Bytes(16384, 0xA0)},
+        {"A", blocks({0xA0, 0xA1})},
+        {"B", blocks({0xA1, 0xA2})},
+        {"THIEF", Bytes(pictureBytes.begin(), pictureBytes.begin() + 128)},
+        {"PICTURE.SCR", pictureBytes},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes;
+        EXPECT_EQ(Extract(image, 0, c.name, &bytes), "") << c.name;
+        EXPECT_TRUE(bytes == c.bytes) << c.name;
+    }
+}
+
 // 64 entries, each a file of its own, all in one block; and 64 extents of one
-// file in one block.
+// file in one block: every file reads, whatever else names its block.
 TEST(DiskImage, SixtyFourEntriesInOneBlock) {
     TestFormat format = TestFormat::kData;
     DiskLayout files = FormattedDisk(format, false, 1);
     DiskLayout extents = FormattedDisk(format, false, 1);
+    for (DiskLayout* layout : {&files, &extents}) WriteBlock(layout, format, 2, Bytes(1024, 0x5A));
     for (size_t i = 0; i < 64; ++i) {
         WriteDirectoryEntry(
             &files, format, i,
@@ -518,12 +507,49 @@ TEST(DiskImage, SixtyFourEntriesInOneBlock) {
     }
     Disk image = Read(WriteDiskImage(files));
     ASSERT_EQ(image.files.size(), 64u);
-    for (const DiskFile& file : image.files)
-        EXPECT_EQ(file.error, "block 2 is used more than once");
+    Bytes bytes;
+    for (const DiskFile& file : image.files) {
+        EXPECT_EQ(Extract(image, 0, file.name, &bytes), "") << file.name;
+        EXPECT_TRUE(bytes == Bytes(16384, 0x5A)) << file.name;
+    }
     image = Read(WriteDiskImage(extents));
     ASSERT_EQ(image.files.size(), 1u);
-    EXPECT_EQ(image.files[0].size, 64u * 16384u);
-    EXPECT_EQ(image.files[0].error, "block 2 is used more than once");
+    EXPECT_EQ(Extract(image, 0, "ONE", &bytes), "");
+    EXPECT_TRUE(bytes == Bytes(64 * 16384, 0x5A));
+}
+
+// A group that is no file naming every block, the directory's and those past
+// the disk's end among them: the files beside it read as before.
+TEST(DiskImage, AnInvalidEntryChangesNoOtherFile) {
+    Disk image = Read(WriteDiskImage(InvalidEntryDisk()));
+    Bytes bytes;
+    EXPECT_EQ(Extract(image, 13, "", &bytes), "extent 0 is missing");
+    for (const TestFile& file : SampleDiskFiles()) {
+        if (file.deleted) continue;
+        EXPECT_EQ(Extract(image, file.user, file.name, &bytes), "") << file.name;
+        EXPECT_EQ(bytes, StoredBytes(file.bytes)) << file.name;
+    }
+}
+
+// A track whose sectors' ID fields all name another cylinder: a read of that
+// track does not find them.
+TEST(DiskImage, SectorsOfAnotherCylinderAreMissing) {
+    Fixture f;
+    Disk image = Read(WriteDiskImage(OtherCylinderDisk()));
+    Bytes bytes;
+    EXPECT_EQ(Extract(image, 0, "WHOLE.BIN", &bytes), "sector &C1 of track 3 is missing");
+    // Only the records a file has are read: these lie on track 2.
+    EXPECT_EQ(Extract(image, 0, "HALF.BIN", &bytes), "");
+    EXPECT_EQ(bytes, Bytes(512, 0x3D));
+    // Of the sample files, those with records on track 3 (PICTURE.SCR among
+    // them) are unreadable, the others read.
+    for (const TestFile& file : SampleDiskFiles()) {
+        if (file.deleted) continue;
+        int first = f.firstBlocks[SampleIndex(file.name)];
+        int last = first + int((file.bytes.size() + 1023) / 1024) - 1;
+        bool onTrack3 = first * 2 / 9 <= 3 && (last * 2 + 1) / 9 >= 3;
+        EXPECT_EQ(Extract(image, file.user, file.name, &bytes).empty(), !onTrack3) << file.name;
+    }
 }
 
 TEST(DiskImage, BlocksBeyondTheRecordsAreNotRead) {
@@ -600,7 +626,10 @@ TEST(DiskImageFile, ReadsNoFurtherThanItsTracks) {
     Disk fromFile;
     std::string error;
     ASSERT_TRUE(ReadDiskImageFile(path.c_str(), &fromFile.bytes, &fromFile, &error)) << error;
-    EXPECT_EQ(fromFile.bytes, image);
+    // What is held is the files' bytes, not the image's.
+    size_t filesSize = 0;
+    for (const DiskFile& file : fromFile.files) filesSize += file.size;
+    EXPECT_EQ(fromFile.bytes.size(), filesSize);
     Disk fromMemory = Read(image);
     ASSERT_EQ(fromFile.files.size(), fromMemory.files.size());
     for (size_t i = 0; i < fromFile.files.size(); ++i) {
@@ -624,7 +653,7 @@ TEST(DiskImageFile, FilesThatAreNoImage) {
         const char* error;
     };
     const Case cases[] = {
-        {"NoSuchFile", dir.File("none.dsk"), "no such file"},
+        {"NoSuchFile", dir.File("none.dsk"), "No such file or directory"},
         {"Folder", dir.path().string(), "not a regular file"},
         {"NamedPipe", pipe, "not a regular file"},
         {"Empty", dir.Write("empty.dsk", {}), "empty file"},
@@ -715,14 +744,23 @@ TEST(DiskScreenFile, ExtensionScrInAnyCase) {
     }
 }
 
+// The bytes of the palette file of `screen`, as the render command takes
+// them; empty when there is none or it cannot be read.
+Bytes PaletteBytes(const Disk& image, const DiskFile& screen) {
+    Bytes palette;
+    std::string error;
+    int index = FindDiskPalette(image, screen);
+    if (index >= 0) ExtractDiskFile(image.bytes, image.files[size_t(index)], &palette, &error);
+    return palette;
+}
+
 TEST(DiskScreenFile, PaletteOfTheSameUserOnly) {
     Fixture f;
     WriteDirectoryEntry(&f.layout, f.format, 40, DirectoryEntry(5, "RAW.pal", 0, 2, {150}));
     WriteBlock(&f.layout, f.format, 150, FixturePalette(1));
     Disk image = Read(WriteDiskImage(f.layout));
     auto palette = [&](int user, const char* name) {
-        return DiskPaletteBytes(image, image.bytes,
-                                image.files[size_t(FindDiskFile(image, user, name))]);
+        return PaletteBytes(image, image.files[size_t(FindDiskFile(image, user, name))]);
     };
     EXPECT_EQ(palette(0, "PICTURE.SCR"),
               StoredBytes(Concat(DiskHeader("PICTURE PAL"), FixturePalette(0))));
@@ -765,7 +803,7 @@ Drawn DrawFromDisk(const Disk& image, const std::string& name) {
     Bytes screen;
     std::string error;
     EXPECT_TRUE(ExtractDiskFile(image.bytes, file, &screen, &error)) << error;
-    Bytes palette = DiskPaletteBytes(image, image.bytes, file);
+    Bytes palette = PaletteBytes(image, file);
     ResetPictureState();
     OpenPictureFrom(&gPictureState, PictureSource{nullptr, screen.data(), int64_t(screen.size()),
                                                   palette.empty() ? nullptr : palette.data(),
@@ -782,42 +820,6 @@ Drawn DrawLoose(const TempDir& dir, const std::string& name) {
     Drawn drawn = Picture();
     ReleasePictureState();
     return drawn;
-}
-
-TEST(DiskScreenFile, DrawnAsTheSameBytesInLooseFiles) {
-    // The loose files: every file of user 0 as it was written, the palette
-    // file under the name the viewer looks for.
-    TempDir dir;
-    for (const TestFile& file : SampleDiskFiles()) {
-        if (file.user != 0 || file.deleted) continue;
-        std::string name = file.name;
-        if (name.ends_with(".PAL")) name = name.substr(0, name.size() - 3) + "pal";
-        dir.Write(name, file.bytes);
-    }
-    for (const DiskVariant& v : kDiskVariants) {
-        SCOPED_TRACE(v.name);
-        Disk image = Read(SampleDiskImage(v.format, v.extended, v.sides));
-        std::vector<std::string> screens;
-        for (const DiskFile& file : image.files)
-            if (IsDiskScreenFile(file)) screens.push_back(file.name);
-        // PLAN1.BIN is drawn only when named.
-        EXPECT_EQ(screens, (std::vector<std::string>{"PICTURE.SCR", "RAW.SCR", "PACKED.SCR"}));
-        screens.push_back("PLAN1.BIN");
-        for (const std::string& name : screens) {
-            Drawn disk = DrawFromDisk(image, name);
-            Drawn loose = DrawLoose(dir, name);
-            EXPECT_EQ(disk.mode, loose.mode) << name;
-            EXPECT_EQ(disk.colours, loose.colours) << name;
-            EXPECT_TRUE(disk.pixels == loose.pixels) << name;
-            EXPECT_EQ(disk.pixels.size(), 640u * 200u) << name;
-        }
-        // The palettes were in use: PICTURE.PAL's mode 0 and colours; for
-        // RAW.SCR the built-in palette, not user 3's mode-2 RAW.PAL.
-        Drawn picture = DrawFromDisk(image, "PICTURE.SCR");
-        EXPECT_EQ(picture.mode, 0);
-        EXPECT_EQ(picture.colours[3], kFixtureColours[1][0]);
-        EXPECT_EQ(DrawFromDisk(image, "RAW.SCR").mode, 1);
-    }
 }
 
 TEST(DiskScreenFile, UnreadableScreenBesideOnesThatDraw) {

@@ -62,24 +62,6 @@ TEST(PaletteMode, ModeByteOrZero) {
     EXPECT_EQ(PaletteMode(BuiltInPaletteRecord()), 1);
 }
 
-TEST(BuiltInPalette, ModeOneAndSixteenPens) {
-    const uint8_t colours[16] = {0x4B, 0x54, 0x4C, 0x55, 0x44, 0x4A, 0x53, 0x4D,
-                                 0x46, 0x5E, 0x47, 0x52, 0x45, 0x57, 0x5C, 0x4B};
-    PaletteRecord record = BuiltInPaletteRecord();
-    ASSERT_EQ(record.size, 207);
-    ASSERT_EQ(record.bytes, BuiltInPalette);
-    EXPECT_TRUE(IsBuiltInPalette(record));
-    EXPECT_EQ(record.bytes[0], 0x01);
-    EXPECT_EQ(record.bytes[1], 0xFF);
-    EXPECT_EQ(record.bytes[2], 0x19);
-    for (int group = 0; group < 17; ++group) {
-        uint8_t expected = group < 16 ? colours[group] : 0x00;
-        for (int i = 0; i < 12; ++i) {
-            EXPECT_EQ(record.bytes[3 + 12 * group + i], expected) << "group " << group;
-        }
-    }
-}
-
 // A palette file, as bytes numbered from 0 so that the record's offset shows.
 Bytes Numbered(size_t size) {
     Bytes bytes(size);

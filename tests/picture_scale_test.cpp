@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <random>
+#include <set>
 
 #include "stretch/nearest_sample.h"
 
@@ -30,6 +31,7 @@ struct NoiseBitmap {
 
 TEST(StretchPens, EveryPixelIsThePenUnderItsCentre) {
     NoiseBitmap noise;
+    // 640 x 400 is every line doubled.
     const int32_t sizes[][2] = {{640, 400}, {640, 200}, {1, 1}, {960, 600}, {333, 777}, {17, 3}};
     for (const auto& size : sizes) {
         int32_t width = size[0];
@@ -37,9 +39,12 @@ TEST(StretchPens, EveryPixelIsThePenUnderItsCentre) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         ScaledPens scaled = StretchPens(&noise.bitmap, width, height);
         ASSERT_EQ(scaled.rowOf.size(), size_t(height));
+        std::set<unsigned> sourceRows;
         for (int32_t y = 0; y < height; ++y) {
             // The source row and column under the centre, (d + 1/2) scaled.
             unsigned sy = unsigned(std::floor((y + 0.5) * 200.0 / height));
+            sourceRows.insert(sy);
+            ASSERT_LT(size_t(scaled.rowOf[size_t(y)]), scaled.rows.size());
             const std::vector<uint8_t>& row = scaled.rows[size_t(scaled.rowOf[size_t(y)])];
             ASSERT_EQ(row.size(), size_t(width));
             for (int32_t x = 0; x < width; ++x) {
@@ -48,16 +53,8 @@ TEST(StretchPens, EveryPixelIsThePenUnderItsCentre) {
                     << "at " << x << ", " << y;
             }
         }
-    }
-}
-
-TEST(StretchPens, SixHundredFortyByFourHundredDoublesEveryLine) {
-    NoiseBitmap noise;
-    ScaledPens scaled = StretchPens(&noise.bitmap, 640, 400);
-    ASSERT_EQ(scaled.rows.size(), 200u);
-    for (unsigned y = 0; y < 400; ++y) {
-        const std::vector<uint8_t>& row = scaled.rows[size_t(scaled.rowOf[y])];
-        EXPECT_TRUE(std::equal(row.begin(), row.end(), BitmapRow(&noise.bitmap, y / 2))) << y;
+        // Output rows of one picture row share its one stretched copy.
+        EXPECT_EQ(scaled.rows.size(), sourceRows.size());
     }
 }
 
@@ -90,7 +87,9 @@ TEST(MakeThumbnail, EveryPixelIsTheAverageOfTheAreaItCovers) {
         int32_t side;
         int32_t height;
     };
-    const Case cases[] = {{128, 80}, {16, 10}, {100, 63}, {256, 160}, {1024, 640}, {333, 208}};
+    // At 640 nothing is shrunk: each picture line is two thumbnail lines.
+    const Case cases[] = {{128, 80},   {16, 10},   {100, 63}, {256, 160},
+                          {1024, 640}, {333, 208}, {640, 400}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.side);
         EXPECT_EQ(ThumbnailHeight(c.side), c.height);
@@ -111,24 +110,6 @@ TEST(MakeThumbnail, EveryPixelIsTheAverageOfTheAreaItCovers) {
                                       << got << ", not " << expected;
                 }
             }
-        }
-    }
-}
-
-// A thumbnail the size of the picture's own shape is the picture with its
-// lines doubled: area averaging changes nothing where nothing is shrunk.
-TEST(MakeThumbnail, AtFullSizeEachLineIsRepeated) {
-    NoiseBitmap noise;
-    RgbPicture thumbnail = MakeThumbnail(&noise.bitmap, 640);
-    ASSERT_EQ(thumbnail.height, 400);
-    for (unsigned y = 0; y < 400; y += 37) {
-        for (unsigned x = 0; x < 640; x += 13) {
-            const RGBQUAD& colour =
-                BitmapColours(&noise.bitmap)[BitmapRow(&noise.bitmap, y / 2)[x]];
-            const uint8_t* got = &thumbnail.pixels[(size_t(y) * 640 + x) * 3];
-            EXPECT_EQ(got[0], colour.rgbRed);
-            EXPECT_EQ(got[1], colour.rgbGreen);
-            EXPECT_EQ(got[2], colour.rgbBlue);
         }
     }
 }

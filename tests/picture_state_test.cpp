@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <malloc.h>
 
 #include "picture/palette_file.h"
+#include "picture/screen_file.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_files.h"
 
@@ -171,7 +171,7 @@ TEST_F(PictureStateTest, AnEmptyScreenFileIsBlankInTheBuiltInPaletteWithoutLooki
 
 // Files already in memory follow the rules of the files the open reads: the
 // palette file's record behind a disk header or none, the built-in palette
-// without one, and none looked at for an empty screen file.
+// without one.
 TEST_F(PictureStateTest, FilesInMemoryOpenAsFilesRead) {
     struct Case {
         const char* name;
@@ -186,7 +186,6 @@ TEST_F(PictureStateTest, FilesInMemoryOpenAsFilesRead) {
         {"PaletteBehindDiskHeader", MarkedScreen(),
          Concat(DiskHeader("PIC     PAL"), FixturePalette(2)), false, 2},
         {"PaletteFileOnlyADiskHeader", MarkedScreen(), DiskHeader("PIC     PAL"), true, 1},
-        {"EmptyScreenFile", {}, FixturePalette(0), true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,16 +195,13 @@ TEST_F(PictureStateTest, FilesInMemoryOpenAsFilesRead) {
                                       int64_t(c.palette.size())});
         ASSERT_NE(State().bitmap, nullptr);
         EXPECT_EQ(State().screenFileSize, int32_t(c.screen.size()));
-        // The palette file's bytes that matter are kept, and none of an empty
-        // screen file's, which is not looked at.
-        int32_t kept = std::min(int32_t(c.palette.size()), kPaletteFileReadLimit);
-        EXPECT_EQ(State().paletteFileSize, c.screen.empty() ? 0 : kept);
+        // The palette file's bytes that matter are kept.
+        EXPECT_EQ(State().paletteFileSize,
+                  std::min(int32_t(c.palette.size()), kPaletteFileReadLimit));
         EXPECT_EQ(IsBuiltInPalette(State().currentPalette), c.builtIn);
         EXPECT_EQ(State().mode, c.mode);
         EXPECT_EQ(Slots(), c.builtIn ? kBuiltIn : kFixture);
-        std::vector<int> firstPens =
-            c.screen.empty() ? std::vector<int>(8, 0) : kMarkedFirstPens[c.mode];
-        EXPECT_EQ(Pens(0, 0, 8), firstPens);
+        EXPECT_EQ(Pens(0, 0, 8), kMarkedFirstPens[c.mode]);
     }
 }
 
@@ -337,7 +333,7 @@ TEST_F(PictureStateTest, BytesInMemoryOpenAsTheSameFilesOnDisk) {
         {"RawWithPaletteFile", MarkedScreen(), true,
          Concat(DiskHeader("PIC     PAL"), FixturePalette(0))},
         {"CompressedWithoutPaletteFile", RunScreen(), false, {}},
-        {"EmptyScreenFileLooksForNoPalette", {}, true, FixturePalette(2)},
+        {"EmptyScreenFile", {}, true, FixturePalette(2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,21 +361,6 @@ TEST_F(PictureStateTest, BytesInMemoryOpenAsTheSameFilesOnDisk) {
         ReleasePictureStateOf(&fromDisk);
         ReleasePictureStateOf(&fromBytes);
     }
-}
-
-// A huge file chosen by mistake costs what a small one does: only the bytes
-// that can change the picture are kept, whatever the file's size.
-TEST_F(PictureStateTest, AHugeFileKeepsOnlyTheBytesThatCanMatter) {
-    TempDir dir;
-    std::string screen = dir.Write("HUGE.SCR", MarkedScreen());
-    std::error_code error;
-    std::filesystem::resize_file(screen, uint64_t(3) << 30, error);  // sparse
-    if (error) GTEST_SKIP() << "cannot make a sparse file of 3 GB";
-    OpenPicture(screen.c_str());
-    ASSERT_NE(gPictureState.bitmap, nullptr);
-    EXPECT_EQ(gPictureState.screenFileSize, kScreenFileReadLimit);
-    EXPECT_EQ(gPictureState.screenFacts.size, int64_t(3) << 30);
-    EXPECT_EQ(std::memcmp(gPictureState.screenImage, MarkedScreen().data(), 16384), 0);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ Dib MakeDib(int width, int height, bool bottomUp = true) {
     return dib;
 }
 
-constexpr uint32_t kUntouched = kMemoryUnpaintedPixel;
+constexpr uint32_t kUntouched = kUnpaintedPixel;
 
 class PlatformStretchTest : public ::testing::Test {
 protected:

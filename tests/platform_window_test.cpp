@@ -405,9 +405,8 @@ TEST_F(PlatformWindowTest, ResizingInvalidatesAsTheClassStylesSay) {
         EXPECT_EQ(client.right, c.width);
         EXPECT_EQ(client.bottom, c.height);
         // Newly exposed pixels show that nothing erased them.
-        EXPECT_EQ(MemoryPixel(window, c.width - 1, c.height - 1), c.width > 64 || c.height > 32
-                                                                      ? kMemoryUnpaintedPixel
-                                                                      : MemoryPixel(window, 0, 0));
+        EXPECT_EQ(MemoryPixel(window, c.width - 1, c.height - 1),
+                  c.width > 64 || c.height > 32 ? kUnpaintedPixel : MemoryPixel(window, 0, 0));
     }
 }
 

@@ -43,7 +43,8 @@ std::map<std::string, std::string> WriteLoose(const TempDir& dir, const std::str
     std::map<std::string, std::string> paths;
     for (const TestFile& file : files) {
         if (file.deleted) continue;
-        std::string place = folder + (file.user == 0 ? "" : "/" + std::to_string(file.user));
+        std::string place = folder;
+        if (file.user != 0) place.append("/").append(std::to_string(file.user));
         fs::create_directories(dir.path() / place);
         std::string name = file.name;
         if (name.size() > 4 && name.substr(name.size() - 4) == ".PAL")
@@ -280,7 +281,7 @@ TEST(RenderDiskTest, RecursiveSearchDescendsIntoDiskImagesConfirmedByTheirSignat
     EXPECT_EQ(written.count("notes.png"), 1u);
 }
 
-TEST(RenderDiskTest, ThumbnailOfTheFirstScreenFile) {
+TEST(RenderDiskTest, ThumbnailOfTheFirstReadableScreenFile) {
     const std::vector<TestFile> files = DiskFiles();
     TempDir dir;
     std::string image = dir.Write("game.dsk", ImageOf(TestFormat::kData, false, 1, files));
@@ -298,6 +299,27 @@ TEST(RenderDiskTest, ThumbnailOfTheFirstScreenFile) {
     ASSERT_EQ(RunTool({"--thumbnail", "128", second, thumbnail}).status, 0);
     ASSERT_EQ(RunTool({"--thumbnail", "128", loose.at("RAW.SCR"), expected}).status, 0);
     EXPECT_TRUE(Contents(thumbnail) == Contents(expected));
+
+    // The first readable one: a sector of PICTURE.SCR's is not found (its ID
+    // field names another cylinder), so RAW.SCR is taken; with no other
+    // screen file, PICTURE.SCR fails with its reason.
+    for (bool others : {true, false}) {
+        std::vector<TestFile> kept = others ? files : std::vector<TestFile>{files[0], files[1]};
+        DiskLayout layout = FormattedDisk(TestFormat::kData, true, 1);
+        int block = WriteFiles(&layout, TestFormat::kData, kept)[0];
+        FileSystemSector(&layout, TestFormat::kData, size_t(block) * 2 + 5)->cylinder = 41;
+        std::string broken = dir.Write("broken.dsk", WriteDiskImage(layout));
+        run = RunTool({"--thumbnail", "128", broken, thumbnail});
+        if (!others) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "quorvel-render: " + broken +
+                                   "/PICTURE.SCR: sector &C1 of track 1 is missing\n");
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(RunTool({"--thumbnail", "128", loose.at("RAW.SCR"), expected}).status, 0);
+        EXPECT_TRUE(Contents(thumbnail) == Contents(expected));
+    }
 
     std::string empty =
         dir.Write("empty.dsk", ImageOf(TestFormat::kData, true, 1, {files[1], files[7]}));
@@ -322,11 +344,9 @@ TEST(RenderDiskTest, ImagesAndNamesThatDoNotGiveAFile) {
     dir.Write("short.dsk", Bytes{'M', 'V', ' ', '-', ' ', 'C', 'P', 'C'});
     const std::string root = dir.path().string() + "/";
     const Case cases[] = {
-        {"NoSuchFileOnTheImage", "game.dsk/NOPE.SCR",
-         "game.dsk/NOPE.SCR: no such file on the disk image"},
-        {"NoSuchUser", "game.dsk/16/RAW.SCR",
-         "game.dsk/16/RAW.SCR: no such file on the disk image"},
-        {"DeletedFile", "game.dsk/OLD.SCR", "game.dsk/OLD.SCR: no such file on the disk image"},
+        {"NoSuchFileOnTheImage", "game.dsk/NOPE.SCR", "game.dsk/NOPE.SCR: not on the disk image"},
+        {"NoSuchUser", "game.dsk/16/RAW.SCR", "game.dsk/16/RAW.SCR: not on the disk image"},
+        {"DeletedFile", "game.dsk/OLD.SCR", "game.dsk/OLD.SCR: not on the disk image"},
         {"FileSystemNotRecognised", "unknown.dsk",
          "unknown.dsk: the file system is not recognised: the first sector ID is &01"},
         {"FileOfAnUnrecognisedImage", "unknown.dsk/A.SCR",

@@ -68,7 +68,7 @@ TEST(RenderInputsTest, AnImageChangedAfterItsFilesWereFoundFailsThemAll) {
          [](const std::string& path) { ASSERT_TRUE(WriteFileBytes(path, Bytes(512, 0))); },
          kChanged},
         {"Removed", [](const std::string& path) { fs::remove(path); },
-         "the disk image cannot be read again: no such file"},
+         "the disk image cannot be read again: No such file or directory"},
         {"ReplacedByAFolder",
          [](const std::string& path) {
              fs::remove(path);

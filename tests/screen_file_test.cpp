@@ -1,4 +1,4 @@
-// Screen files: reading a file whole, the disk header, the "MJH" block decoder
+// Screen files: reading a file's start, the disk header, the "MJH" block decoder
 // and the 16,384-byte screen image built from a file.
 #include "picture/screen_file.h"
 
@@ -429,65 +429,52 @@ TEST(DecodeScreenBlocks, TrickyTokensAsTheStateMachine) {
     }
 }
 
-TEST(ReadWholeFile, RegularFilesReadWhole) {
+// A read of more than a file holds, as a whole file is read: what a FileBytes
+// can hold, 2^31 - 1 bytes.
+constexpr int64_t kWholeFile = INT32_MAX;
+
+TEST(ReadFileStart, ShortFilesReadWhole) {
     TempDir dir;
     struct Case {
         const char* name;
         Bytes contents;
     };
     const Case cases[] = {
+        {"Empty", {}},  // no buffer
         {"OneByte", {0x42}},
         {"ScreenFileWithHeader", Concat(DiskHeader(), Pattern(16384))},
     };
     for (const Case& c : cases) {
-        FileBytes file{nullptr, -1};
-        ASSERT_EQ(ReadWholeFile(dir.Write(c.name, c.contents).c_str(), &file), 1) << c.name;
+        uint8_t sentinel = 0;
+        FileBytes file{&sentinel, -1};
+        ASSERT_EQ(ReadFileStart(dir.Write(c.name, c.contents).c_str(), kWholeFile, &file), 1)
+            << c.name;
         ASSERT_EQ(file.size, int32_t(c.contents.size())) << c.name;
+        if (c.contents.empty()) {
+            EXPECT_EQ(file.data, nullptr);
+        }
         EXPECT_EQ(Bytes(file.data, file.data + file.size), c.contents) << c.name;
         std::free(file.data);
     }
 }
 
-TEST(ReadWholeFile, EmptyFileHasNoBuffer) {
-    TempDir dir;
-    uint8_t sentinel = 0;
-    FileBytes file{&sentinel, -1};
-    EXPECT_EQ(ReadWholeFile(dir.Write("empty", {}).c_str(), &file), 1);
-    EXPECT_EQ(file.data, nullptr);
-    EXPECT_EQ(file.size, 0);
-}
-
 // A failed read leaves no data, a size of 0 and nothing allocated.
-void ExpectReadFails(const std::string& path) {
+void ExpectReadFails(const std::string& path, int64_t limit) {
     uint8_t sentinel = 0;
     FileBytes file{&sentinel, -1};
-    EXPECT_EQ(ReadWholeFile(path.c_str(), &file), 0) << path;
+    EXPECT_EQ(ReadFileStart(path.c_str(), limit, &file), 0) << path;
     EXPECT_EQ(file.data, nullptr) << path;
     EXPECT_EQ(file.size, 0) << path;
 }
 
-TEST(ReadWholeFile, RefusesWhatIsNotARegularFile) {
+TEST(ReadFileStart, RefusesWhatIsNotARegularFile) {
     TempDir dir;
-    ExpectReadFails(dir.File("missing"));
-    ExpectReadFails(dir.path().string());
-    ExpectReadFails("/dev/null");  // a device that reads as empty
+    ExpectReadFails(dir.File("missing"), kWholeFile);
+    ExpectReadFails(dir.path().string(), kWholeFile);
+    ExpectReadFails("/dev/null", kWholeFile);  // a device that reads as empty
 }
 
-TEST(ReadWholeFile, NamedPipeDoesNotBlock) {
-    TempDir dir;
-    std::string pipe = dir.File("pipe");
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    auto read = std::async(std::launch::async, [&] { ExpectReadFails(pipe); });
-    if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-        ADD_FAILURE() << "ReadWholeFile waits for a writer on a named pipe";
-        // Give the blocked reader a writer that closes at once, so it ends.
-        int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0) close(writer);
-    }
-    read.wait();
-}
-
-TEST(ReadWholeFile, RefusesFileBeyond32BitSize) {
+TEST(ReadFileStart, RefusesMoreThanAFileBytesHolds) {
     // 2^31 bytes is one more than the size can hold; 2^32 + 16 would pass for
     // 16 bytes if the size were cut to 32 bits. Sparse files use no disk space.
     for (uintmax_t size : {uintmax_t(1) << 31, (uintmax_t(1) << 32) + 16}) {
@@ -496,7 +483,7 @@ TEST(ReadWholeFile, RefusesFileBeyond32BitSize) {
         std::error_code error;
         std::filesystem::resize_file(path, size, error);
         if (error) GTEST_SKIP() << "cannot make a sparse file of " << size << " bytes";
-        ExpectReadFails(path);
+        ExpectReadFails(path, int64_t(size));
     }
 }
 

@@ -160,20 +160,37 @@ TEST(RenderScreen, AgreesWithThePerPixelFormulas) {
     }
 }
 
-TEST(HardwareColourTable, ThirtyTwoColours) {
-    const HardwareColour expected[32] = {
-        {0x60, 0x60, 0x60}, {0x60, 0x60, 0x60}, {0x00, 0xFF, 0x60}, {0xFF, 0xFF, 0x60},
-        {0x00, 0x00, 0x60}, {0xFF, 0x00, 0x60}, {0x00, 0x60, 0x60}, {0xFF, 0x60, 0x60},
-        {0xFF, 0x00, 0x60}, {0xFF, 0xFF, 0x60}, {0xFF, 0xFF, 0x00}, {0xFF, 0xFF, 0xFF},
-        {0xFF, 0x00, 0x00}, {0xFF, 0x00, 0xFF}, {0xFF, 0x60, 0x00}, {0xFF, 0x60, 0xFF},
-        {0x00, 0x00, 0x60}, {0x00, 0xFF, 0x60}, {0x00, 0xFF, 0x00}, {0x00, 0xFF, 0xFF},
-        {0x00, 0x00, 0x00}, {0x00, 0x00, 0xFF}, {0x00, 0x60, 0x00}, {0x00, 0x60, 0xFF},
-        {0x60, 0x00, 0x60}, {0x60, 0xFF, 0x60}, {0x60, 0xFF, 0x00}, {0x60, 0xFF, 0xFF},
-        {0x60, 0x00, 0x00}, {0x60, 0x00, 0xFF}, {0x60, 0x60, 0x00}, {0x60, 0x60, 0xFF},
+// The machine's 27 colours are every mix of three levels per gun (off, half,
+// full). Its firmware numbers them 9 x green + 3 x red + blue, each gun's level
+// 0, 1 or 2, and sends the gate array the hardware number of each; five
+// colours have a second hardware number. The colour of each hardware number
+// is worked out here from the firmware's number for it.
+TEST(HardwareColourTable, TheTwentySevenColoursOfThreeLevelsPerGun) {
+    struct Case {
+        int firmware;
+        uint8_t number;
+        uint8_t second;  // 0: none
     };
-    for (int code = 0; code < 32; ++code) {
-        EXPECT_EQ(HardwareColourTable[code], expected[code]) << "code " << code;
+    const Case cases[] = {
+        {0, 0x54, 0},  {1, 0x44, 0x50},  {2, 0x55, 0},  {3, 0x5C, 0},  {4, 0x58, 0},  {5, 0x5D, 0},
+        {6, 0x4C, 0},  {7, 0x45, 0x48},  {8, 0x4D, 0},  {9, 0x56, 0},  {10, 0x46, 0}, {11, 0x57, 0},
+        {12, 0x5E, 0}, {13, 0x40, 0x41}, {14, 0x5F, 0}, {15, 0x4E, 0}, {16, 0x47, 0}, {17, 0x4F, 0},
+        {18, 0x52, 0}, {19, 0x42, 0x51}, {20, 0x53, 0}, {21, 0x5A, 0}, {22, 0x59, 0}, {23, 0x5B, 0},
+        {24, 0x4A, 0}, {25, 0x43, 0x49}, {26, 0x4B, 0},
+    };
+    const uint8_t levels[3] = {0x00, 0x60, 0xFF};
+    bool named[32] = {};
+    for (const Case& c : cases) {
+        HardwareColour expected{levels[c.firmware / 3 % 3], levels[c.firmware / 9],
+                                levels[c.firmware % 3]};
+        for (uint8_t number : {c.number, c.second}) {
+            if (number == 0) continue;
+            EXPECT_EQ(HardwareColourTable[number & 0x1F], expected)
+                << "firmware colour " << c.firmware << ", number " << std::hex << int(number);
+            named[number & 0x1F] = true;
+        }
     }
+    for (int code = 0; code < 32; ++code) EXPECT_TRUE(named[code]) << "code " << code;
 }
 
 TEST(ApplyPalette, BuiltInPaletteColours) {

@@ -276,21 +276,6 @@ TEST_P(ViewerWindowTest, ModeCommandsRedrawWithTheBuiltInPalette) {
     EXPECT_EQ(RunViewer(), 0);
 }
 
-TEST_P(ViewerWindowTest, PaletteFileFixesTheModeAndColours) {
-    std::string path = dir_.Write("MARKED.SCR", MarkedScreen());
-    dir_.Write("MARKED.pal", FixturePalette(0));
-    Resize(640, 200);
-    Open(path);
-    for (UINT command : {UINT(CMD_MODE1), UINT(CMD_MODE2), UINT(CMD_MODE0)}) {
-        Choose(command);
-        Then([](HWND window) {
-            ExpectShowsPicture(window);
-            ExpectFirstPixels(window, kFixtureColours, kMarkedFirstPens[0]);
-        });
-    }
-    EXPECT_EQ(RunViewer(), 0);
-}
-
 TEST_P(ViewerWindowTest, CancelledOpenChangesAndRepaintsNothing) {
     std::string path = dir_.Write("MARKED.SCR", MarkedScreen());
     Open(path);

@@ -87,8 +87,6 @@ void ReleasePictureDataOf(PictureState* s) {
     s->paletteFileSize = 0;
 }
 
-void ReleasePictureData() { ReleasePictureDataOf(&gPictureState); }
-
 int LoadPictureFrom(PictureState* s, const PictureSource& source) {
     ReleasePictureDataOf(s);
     s->paletteFacts = FileFacts{ENOENT, 0};

@@ -46,7 +46,6 @@ PictureSource PathSource(const char* path);
 void ResetPictureState();
 
 // Frees the file bytes and the screen image but keeps the bitmap on screen.
-void ReleasePictureData();
 void ReleasePictureDataOf(PictureState* s);
 
 // Reads a screen file, its image and its palette, rendering nothing; 1 on success.

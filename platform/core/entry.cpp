@@ -5,5 +5,10 @@
 
 int main() {
     char commandLine[] = "";
-    return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
+    int status = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
+    // A process's exit status keeps only its low 8 bits here, where the
+    // platform keeps 32: a WinMain that failed to start returns the instance
+    // handle's value (0x400000), which cut to 8 bits would read as success.
+    // Any status that 8 bits cannot carry is a failure.
+    return status >= 0 && status <= 255 ? status : 1;
 }

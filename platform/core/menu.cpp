@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "picture/bytes.h"
+
 namespace {
 
 // A resource's type or name is either 0xFFFF and a 16-bit number, or a
@@ -22,13 +24,6 @@ struct Reader {
 
 bool HasBytes(const Reader& reader, size_t count) {
     return reader.offset <= reader.size && reader.size - reader.offset >= count;
-}
-
-uint16_t ReadU16le(const uint8_t* bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
-
-uint32_t ReadU32le(const uint8_t* bytes) {
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-           uint32_t(bytes[3]) << 24;
 }
 
 bool TakeU16(Reader* reader, uint16_t* value) {

@@ -143,7 +143,14 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
 bool EnsureGtk() {
     if (!gGtk.started) {
         gGtk.started = true;
-        gGtk.available = gtk_init_check(nullptr, nullptr);
+        // Without a display GTK cannot start; its own one-line reason goes to
+        // standard error, and the program's status says it failed.
+        GError* error = nullptr;
+        gGtk.available = gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, &error);
+        if (error != nullptr) {
+            g_printerr("%s\n", error->message);
+            g_error_free(error);
+        }
     }
     return gGtk.available;
 }

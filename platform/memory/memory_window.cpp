@@ -13,8 +13,6 @@ struct NativeWindow {
 
 namespace {
 
-static_assert(kMemoryUnpaintedPixel == kUnpaintedPixel);
-
 struct OpenAnswer {
     bool chosen;
     std::string path;

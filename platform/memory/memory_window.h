@@ -19,10 +19,10 @@
 #include <string>
 
 #include "platform/core/open_dialog.h"
+#include "platform/core/window_manager.h"
 
-// What client pixels hold where the window has not painted since they were
-// exposed by creation or a resize: the background is never erased for it.
-constexpr uint32_t kMemoryUnpaintedPixel = 0x00FF00FF;
+// Client pixels the window has not painted since creation or a resize exposed
+// them hold kUnpaintedPixel: the background is never erased for it.
 // MemoryPixel's answer for a position outside the client area or a window
 // that does not exist.
 constexpr uint32_t kMemoryNoPixel = 0xFFFFFFFF;
@@ -50,7 +50,7 @@ void MemoryClearIdleSteps();
 size_t MemoryIdleStepsLeft();
 
 // The user resizes the window so that its client area is width x height: the
-// surface follows (newly exposed pixels kMemoryUnpaintedPixel), the window is
+// surface follows (newly exposed pixels kUnpaintedPixel), the window is
 // invalidated as its class styles say, then gets WM_SIZE. FALSE when the
 // window does not exist.
 BOOL MemoryResize(HWND window, int width, int height);

@@ -71,7 +71,6 @@
 #                                        the differences where there are any
 #   picture_is_sharp FILE VIEW           the same
 #   wait_picture SECONDS VIEW            the same
-#   picture_holds SECONDS VIEW           the same
 #
 #   the scenario, last, in the test's own shell:
 #   open_picture NAME VIEW, confirm_dialog DIALOG, dismiss_dialog DIALOG,
@@ -607,17 +606,6 @@ wait_picture() {
     wait_until "$1" "the picture $2" screen_shows "$2"
 }
 
-# picture_holds SECONDS VIEW: the window keeps showing VIEW for SECONDS, for a
-# command that must change nothing; checked on every screenshot meanwhile.
-# Prints the differences when it does not.
-picture_holds() {
-    local end=$((SECONDS + $1))
-    while ((SECONDS <= end)); do
-        screen_shows "$2" || return 1
-        sleep "$QPV_POLL"
-    done
-}
-
 # --- the scenario ----------------------------------------------------------
 
 # The dialog steps differ between the platforms: the test script defines
@@ -687,8 +675,8 @@ choose_mode() {
 # The viewer as a user meets it, the process start_viewer started: its window
 # comes up black; the picture without a palette file shows in mode 1 with the
 # built-in colours, Mode 2 draws it again in mode 2; the picture with a palette
-# file shows in that file's mode 0 and colours, and Mode 2 changes nothing;
-# File > Exit ends the process with status 0.
+# file shows in that file's mode 0 and colours; File > Exit ends the process
+# with status 0.
 viewer_scenario() {
     local report
     wait_main_window 60
@@ -706,11 +694,6 @@ viewer_scenario() {
     keep_screenshot 4-palette-mode0
     report=$(picture_is_sharp "${QPV[artifacts]}/4-palette-mode0.png" palette-mode0) ||
         fail "the picture is not sharp:$report"
-    choose_mode 2
-    report=$(picture_holds 1 palette-mode0) ||
-        { keep_screenshot failed-palette-mode2; fail "Mode 2 with a palette file:$report"; }
-    log "Mode 2 with a palette file: still shows palette-mode0"
-    keep_screenshot 5-palette-mode2
 
     choose_menu 0 2 1 || fail "File > Exit did not work"
     wait_viewer_exit "File > Exit"

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# The platform layer's GTK back end under Xvfb: the viewer's window comes up
-# with its title, the default 960 x 600 client area painted black below a menu
-# bar built from the compiled menu resource (File with two items, View with the
-# Mode submenu of three), follows a resize with the client area black all
-# over, and ends with status 0 when the window manager's close button is used
+# The platform layer's GTK back end under Xvfb, in what the viewer's scenario
+# (gtk_viewer) does not do: the window comes up at the default 960 x 600
+# client area, follows a resize with the client area black all over, and ends
+# with status 0 when the window manager's close button is used
 # (WM_DELETE_WINDOW, which becomes WM_CLOSE), having printed no GTK warning of
 # ours.
 #
@@ -59,16 +58,6 @@ x11.XCloseDisplay(display)
 PYTHON
 }
 
-# Escape closes one menu level at a time.
-close_menus() {
-    for _ in 1 2 3 4; do
-        windows_closed "$1" && return 0
-        xdotool key Escape
-        wait_until 2 "a menu to close" windows_closed "$1" && return 0
-    done
-    return 1
-}
-
 # The client area follows the window, and the whole of it is painted again:
 # prints the client area once the window is 700 x 420 and all black.
 resized_client_area() {
@@ -83,21 +72,10 @@ wait_main_window 30
 read -r _ _ width height <<<"${QPV[client]}"
 ((width == 960 && height == 600)) || fail "the client area is $width x $height, not the default 960 x 600"
 
-file=$(open_popup 2 click_bar_item 0) || fail "File does not open a menu of two items"
-keep_screenshot 2-file-menu
-close_menus "${file%% *}" || fail "the File menu does not close"
-
-view=$(open_popup 1 click_bar_item 1) || fail "View does not open a menu of one item"
-read -r view_popup left width mode_y _ <<<"$view"
-mode=$(open_popup 3 click_at $((left + width / 2)) "$mode_y") ||
-    fail "View > Mode does not open a submenu of three items"
-keep_screenshot 3-mode-menu
-close_menus "$view_popup ${mode%% *}" || fail "the View menus do not close"
-
 xdotool windowsize "${QPV[main]}" 700 420
 client=$(wait_until 10 "the resized window, black all over" resized_client_area) ||
     { keep_screenshot failed-resize; fail "after a resize the client area is not all black"; }
-keep_screenshot 4-resized
+keep_screenshot 2-resized
 read -r _ _ width height <<<"$client"
 log "resized: client area $width x $height"
 

@@ -31,7 +31,11 @@ log "built $name.exe and $name.zip"
 
 unzip -q "$build/$name.zip" -d "$tmp"
 files=$(cd "$tmp/$name" && find . -type f | sort | tr '\n' ' ')
-[[ "$files" == "./LICENSE.txt ./bin/quorvel-viewer.exe " ]] || fail "the ZIP package holds $files"
+# The render command is packaged where the build has made it for Windows.
+expected="./LICENSE.txt "
+[[ ! -f "$build/render_command/quorvel-render.exe" ]] || expected+="./bin/quorvel-render.exe "
+expected+="./bin/quorvel-thumbnails.dll ./bin/quorvel-viewer.exe "
+[[ "$files" == "$expected" ]] || fail "the ZIP package holds $files, not $expected"
 grep -q '^Copyright (c) 2026 the Quorvel Picture Viewer authors$' "$tmp/$name/LICENSE.txt" ||
     fail "the ZIP package's LICENSE.txt lacks the copyright line"
 

@@ -42,7 +42,7 @@ Bytes TrackBlock(const TrackLayout& track, bool extended, int number, int side) 
     for (size_t k = 0; k < track.sectors.size() && k < 29; ++k) {
         const SectorLayout& sector = track.sectors[k];
         uint8_t* id = block.data() + 0x18 + 8 * k;
-        id[0] = uint8_t(number);
+        id[0] = uint8_t(sector.cylinder < 0 ? number : sector.cylinder);
         id[1] = uint8_t(side);
         id[2] = sector.id;
         id[3] = sector.sizeCode;
@@ -135,6 +135,19 @@ SectorLayout* FileSystemSector(DiskLayout* layout, TestFormat format, size_t sec
     for (SectorLayout& s : layout->tracks[index].sectors)
         if (s.id == id) return &s;
     return nullptr;
+}
+
+bool RemoveFileSystemSector(DiskLayout* layout, TestFormat format, size_t sector) {
+    const SectorLayout* gone = FileSystemSector(layout, format, sector);
+    for (TrackLayout& track : layout->tracks) {
+        for (size_t k = 0; k < track.sectors.size(); ++k) {
+            if (&track.sectors[k] == gone) {
+                track.sectors.erase(track.sectors.begin() + long(k));
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 Bytes DirectoryEntry(int user, const std::string& name, int extent, int records,

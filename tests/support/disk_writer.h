@@ -11,11 +11,13 @@
 
 #include "tests/support/test_files.h"
 
-// A sector as it is written: its ID, size code and stored bytes.
+// A sector as it is written: its ID, size code and stored bytes, and the
+// cylinder its ID field names (-1: its track's own).
 struct SectorLayout {
     uint8_t id;
     uint8_t sizeCode;
     Bytes data;
+    int cylinder = -1;
 };
 
 // A track of one side: its sectors in the order of its ID list. A track that
@@ -70,6 +72,10 @@ DiskLayout FormattedDisk(TestFormat format, bool extended, int sides, int trackC
 // The file system's sector `sector` (block b's sectors are 2b and 2b + 1) on
 // the first side, or null when its track or sector is not there.
 SectorLayout* FileSystemSector(DiskLayout* layout, TestFormat format, size_t sector);
+
+// Takes the file system's sector `sector` out of its track; false when it is
+// not there.
+bool RemoveFileSystemSector(DiskLayout* layout, TestFormat format, size_t sector);
 
 // A file to write: "NAME.EXT" of `user`. A deleted file keeps its blocks and
 // entries, with &E5 in place of the user number.

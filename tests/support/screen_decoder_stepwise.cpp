@@ -1,6 +1,7 @@
 #include "tests/support/screen_decoder_stepwise.h"
 
-#include "picture/screen_file.h"
+#include "picture/disk_header.h"
+#include "picture/screen_blocks.h"
 
 int32_t DecodeScreenBlocksStepwise(const uint8_t* source, int32_t sourceLength,
                                    uint8_t* destination, int32_t capacity) {

@@ -15,6 +15,13 @@ Bytes SampleScreenImage();
 // three-byte run, so its blocks of 4,096 come to a little over 16 KB.
 Bytes NoisyScreenImage();
 
+// 16,384 bytes of video memory that look like a real picture in `mode` (0, 1
+// or 2): a dithered sky, a sun, hills of textured grass, buildings with rows
+// of windows, and a line of text; `seed` moves and sizes them, so that every
+// seed gives another picture of the same kind. Flat areas and dither patterns
+// make runs, edges and texture make detail, in about a real screen's mix.
+Bytes RealScreenImage(int mode, unsigned seed);
+
 // `image` as "MJH" blocks of at most `blockLength` (1 to 65,535) image bytes
 // each: runs of three or more equal bytes, and every 0x01, become run tokens;
 // other bytes are literals.

@@ -14,7 +14,27 @@ struct ToolRun {
     int status;  // the exit status, or -1 when the program did not exit
     std::string out;
     std::string err;
+    std::string terminal;  // what a run on a terminal showed there
 };
+
+// Where a standard stream of the run goes: a file that is read back once the
+// run is over (or, for standard output, the file `stdoutPath`, not kept), a
+// pipe that is read while it runs, or a terminal of its own.
+enum class ToolStream { kFile, kPipe, kTerminal };
+
+struct ToolSetup {
+    ToolStream out = ToolStream::kFile;
+    ToolStream err = ToolStream::kFile;
+    std::string stdoutPath;
+    std::vector<std::string> environment;  // NAME=value, in place of the test's own
+};
+
+// Runs `program` with `arguments` as `setup` says, and waits for it.
+ToolRun RunProgramWith(const std::string& program, const std::vector<std::string>& arguments,
+                       const ToolSetup& setup);
+
+// Runs the render command with `arguments` as `setup` says, and waits for it.
+ToolRun RunToolWith(const std::vector<std::string>& arguments, const ToolSetup& setup);
 
 // Runs the render command with `arguments` and waits for it. Its standard
 // output goes to `stdoutPath` when one is given, and is then not kept.
@@ -25,6 +45,10 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& st
 // without waiting for it, or -1 when it cannot be started.
 pid_t StartTool(const std::vector<std::string>& arguments, const std::string& outPath,
                 const std::string& errPath);
+
+// The same for any program, found on the PATH when its name has no slash.
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& stdoutPath = "");
 
 // The lines of `text`, without their ends.
 std::vector<std::string> Lines(const std::string& text);

@@ -1,0 +1,83 @@
+#include "disk/disk_names.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxUser = 15;
+
+char ToUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (ToUpper(a[i]) != ToUpper(b[i])) return false;
+    return true;
+}
+
+// Whether `c` may stand in a file name on the systems the tools run on.
+bool IsFileNameCharacter(char c) {
+    return uint8_t(c) >= 0x20 && uint8_t(c) < 0x7F && std::strchr("/\\:*?\"<>|", c) == nullptr;
+}
+
+std::string Stem(const DiskFile& file) {
+    if (file.extension.empty()) return file.name;
+    return file.name.substr(0, file.name.size() - file.extension.size() - 1);
+}
+
+}  // namespace
+
+int FindDiskFile(const DiskImage& image, int user, std::string_view name) {
+    int caseless = -1;
+    for (size_t i = 0; i < image.files.size(); ++i) {
+        const DiskFile& file = image.files[i];
+        if (file.user != user) continue;
+        if (file.name == name) return int(i);
+        if (caseless < 0 && EqualsIgnoringCase(file.name, name)) caseless = int(i);
+    }
+    return caseless;
+}
+
+bool ParseDiskFileName(std::string_view text, int* user, std::string* name) {
+    size_t slash = text.find('/');
+    int number = 0;
+    if (slash != std::string_view::npos) {
+        std::string_view digits = text.substr(0, slash);
+        if (digits.empty() || digits.size() > 2) return false;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return false;
+            number = number * 10 + (c - '0');
+        }
+        if (number > kMaxUser) return false;
+        text = text.substr(slash + 1);
+    }
+    if (text.empty() || text.find('/') != std::string_view::npos) return false;
+    *user = number;
+    *name = std::string(text);
+    return true;
+}
+
+std::string DiskFileName(const DiskFile& file) {
+    return file.user == 0 ? file.name : std::to_string(file.user) + "/" + file.name;
+}
+
+bool IsDiskScreenFile(const DiskFile& file) { return EqualsIgnoringCase(file.extension, "SCR"); }
+
+int FindDiskPalette(const DiskImage& image, const DiskFile& screen) {
+    std::string stem = Stem(screen);
+    for (size_t i = 0; i < image.files.size(); ++i) {
+        const DiskFile& file = image.files[i];
+        if (file.user == screen.user && EqualsIgnoringCase(file.extension, "PAL") &&
+            Stem(file) == stem)
+            return int(i);
+    }
+    return -1;
+}
+
+std::string DiskFileOutputName(const DiskFile& file) {
+    std::string name = Stem(file);
+    for (char& c : name)
+        if (!IsFileNameCharacter(c)) c = '_';
+    return file.user == 0 ? name : std::to_string(file.user) + "/" + name;
+}

@@ -1,0 +1,35 @@
+// The names of a disk's files: as the command line gives them ("NAME.EXT",
+// "U/NAME.EXT"), as outputs ("NAME", "U/NAME", safe as a relative path), and
+// the lookups by name (a file, its palette file, whether it is a screen).
+#ifndef QPV_DISK_DISK_NAMES_H
+#define QPV_DISK_DISK_NAMES_H
+
+#include <string>
+#include <string_view>
+
+#include "disk/catalogue.h"
+
+// The index of the file of `user` named `name` (the case of letters aside when
+// no name matches exactly), or -1.
+int FindDiskFile(const DiskImage& image, int user, std::string_view name);
+
+// "NAME.EXT" for user 0 or "U/NAME.EXT" for user U (0 to 15): the user and
+// name. Returns false for anything else.
+bool ParseDiskFileName(std::string_view text, int* user, std::string* name);
+
+// The name that ParseDiskFileName reads back: "NAME.EXT" for user 0, "U/NAME.EXT"
+// for user U.
+std::string DiskFileName(const DiskFile& file);
+
+// Whether the file counts as a screen file: its extension is SCR, in any case.
+bool IsDiskScreenFile(const DiskFile& file);
+
+// The index of the palette file of `screen`: NAME.PAL (PAL in any case) of the
+// same user, the first in the catalogue, or -1 when there is none.
+int FindDiskPalette(const DiskImage& image, const DiskFile& screen);
+
+// "NAME" for user 0, "U/NAME" for user U: the file's name without its
+// extension, every character that cannot stand in a file name replaced by '_'.
+std::string DiskFileOutputName(const DiskFile& file);
+
+#endif

@@ -1,0 +1,38 @@
+// The disk system's file header: 128 bytes that a file saved to disk may carry
+// in front of its own bytes, with the file's name, type, addresses and length
+// and a checksum, and the 128-byte records that files are stored in.
+//
+// Guarantee: HasDiskHeader and DiskHeaderFileLength read the header's first
+// 128 bytes and no other; HasDiskHeader reads nothing of a buffer shorter
+// than that.
+#ifndef QPV_PICTURE_DISK_HEADER_H
+#define QPV_PICTURE_DISK_HEADER_H
+
+#include <cstdint>
+
+// The header, written in front of a file's own bytes.
+constexpr int32_t kDiskHeaderSize = 128;
+
+// Where the header's fields lie: the file type (one byte), the load address
+// and the entry address (two bytes each, low byte first), the file's length
+// (three bytes, low byte first) and the checksum of the bytes before it (two
+// bytes, low byte first).
+constexpr int32_t kDiskHeaderTypeOffset = 18;
+constexpr int32_t kDiskHeaderLoadOffset = 21;
+constexpr int32_t kDiskHeaderExecOffset = 26;
+constexpr int32_t kDiskHeaderLengthOffset = 64;
+constexpr int32_t kDiskHeaderChecksumOffset = 67;
+
+// The disk system stores files in 128-byte records, so a file's last record may
+// carry up to 127 bytes of padding after its own bytes.
+constexpr int32_t kRecordPadding = 127;
+
+// Whether `data` begin with a disk header: 128 bytes or more, whose bytes 67 and
+// 68 hold the little-endian sum of bytes 0 to 66, and that sum is not zero.
+bool HasDiskHeader(const uint8_t* data, int32_t size);
+
+// The length of the file's own bytes that the header at `header` gives (bytes
+// 64 to 66), 0 to 16,777,215.
+uint32_t DiskHeaderFileLength(const uint8_t* header);
+
+#endif

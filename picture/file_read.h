@@ -1,0 +1,49 @@
+// Bounded reading of a file's first bytes: a picture file is read only as far
+// as its bytes can matter, through one open that never waits on a named pipe.
+//
+// Guarantee: on success the buffer holds exactly the bytes asked for (or the
+// whole file, when it is shorter) and belongs to the caller; on failure
+// nothing stays allocated and the FileBytes is empty. Only regular files are
+// read; a folder, device, named pipe or socket is refused without blocking.
+#ifndef QPV_PICTURE_FILE_READ_H
+#define QPV_PICTURE_FILE_READ_H
+
+#include <cstdint>
+
+// A file's bytes, or its first bytes, in one heap buffer. No bytes is size 0
+// with no buffer.
+struct FileBytes {
+    uint8_t* data;
+    int32_t size;
+};
+
+// What a read found: `error` is 0, or the system's error number of a failed
+// open or read, or kNotRegularFile; `size` is the whole file's size in bytes.
+struct FileFacts {
+    int error;
+    int64_t size;
+};
+
+// The error of a path that names a folder, device, named pipe or socket.
+constexpr int kNotRegularFile = -1;
+
+// Reads the first `limit` bytes (or fewer, when the file is shorter) of the
+// regular file at `path` into `file`. The file is opened once, without waiting
+// (a named pipe put in its place does not block), and checked through the open
+// descriptor. Returns 1 on success; on failure returns 0 with `file` empty and
+// nothing allocated. `facts`, when given, tells what was found. The caller
+// frees `file->data` with std::free.
+int ReadFileStart(const char* path, int64_t limit, FileBytes* file, FileFacts* facts = nullptr);
+
+// How many bytes of a file to read in all, from its first `size` bytes (as
+// many as asked for, or the whole file when it is shorter).
+typedef int64_t (*ReadLimitOf)(const uint8_t* head, int32_t size);
+
+// ReadFileStart of a file whose own first bytes say how far it goes: the first
+// `headSize` bytes are read, then the file as far as `limitOf` of them says (never
+// less than those first bytes, never beyond the file's end), all through the one
+// open.
+int ReadFileStartBy(const char* path, int32_t headSize, ReadLimitOf limitOf, FileBytes* file,
+                    FileFacts* facts = nullptr);
+
+#endif

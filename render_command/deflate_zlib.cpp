@@ -1,0 +1,76 @@
+// The zlib streams of the PNG files, by zlib: for the builds where libdeflate
+// is not packaged (MinGW-w64 has zlib only).
+#include "render_command/deflate.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <zlib.h>
+
+namespace {
+
+// The levels (bench/png_bench): below level 6, native pictures take 14 % more
+// bytes or more; thumbnails without filters at level 2 take fewer than with
+// adaptive filters at level 6, at level 1 more.
+int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 6 : 2; }
+
+// This thread's streams, one for each aim, made when first needed and reset
+// for each picture.
+struct Streams {
+    z_stream byAim[2] = {};
+    bool made[2] = {false, false};
+    ~Streams() {
+        for (int aim = 0; aim < 2; ++aim)
+            if (made[aim]) deflateEnd(&byAim[aim]);
+    }
+};
+thread_local Streams tStreams;
+
+// Feeds `size` bytes at `data` through `stream` into `out`, in pieces that its
+// 32-bit counts can hold.
+size_t Deflate(z_stream* stream, const uint8_t* data, size_t size, ByteBuffer* out) {
+    constexpr size_t kPiece = UINT_MAX / 2;
+    size_t bound = deflateBound(stream, uLong(std::min(size, kPiece)));
+    if (out->size() < bound) out->resize(bound);
+    size_t made = 0;
+    stream->avail_in = 0;
+    for (;;) {
+        if (stream->avail_in == 0 && size > 0) {
+            size_t piece = std::min(size, kPiece);
+            stream->next_in = const_cast<Bytef*>(data);
+            stream->avail_in = uInt(piece);
+            data += piece;
+            size -= piece;
+        }
+        if (made == out->size()) out->resize(out->size() * 2);
+        size_t room = std::min(out->size() - made, kPiece);
+        stream->next_out = out->data() + made;
+        stream->avail_out = uInt(room);
+        int status = deflate(stream, size == 0 ? Z_FINISH : Z_NO_FLUSH);
+        made += room - stream->avail_out;
+        if (status == Z_STREAM_END) break;
+        if (status != Z_OK && status != Z_BUF_ERROR) return 0;
+    }
+    return made;
+}
+
+}  // namespace
+
+size_t ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, ByteBuffer* out) {
+    z_stream& stream = tStreams.byAim[aim];
+    bool& made = tStreams.made[aim];
+    if (!made) {
+        made = deflateInit(&stream, LevelFor(aim)) == Z_OK;
+        if (!made) return 0;
+    } else if (deflateReset(&stream) != Z_OK) {
+        return 0;
+    }
+    return Deflate(&stream, data, size, out);
+}
+
+uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size) {
+    constexpr size_t kPiece = UINT_MAX / 2;
+    for (size_t done = 0; done < size; done += kPiece)
+        crc = uint32_t(crc32(crc, data + done, uInt(std::min(size - done, kPiece))));
+    return crc;
+}

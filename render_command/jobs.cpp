@@ -1,0 +1,266 @@
+#include "render_command/jobs.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include <sys/stat.h>
+
+#include "picture/palette_file.h"
+#include "picture/screen_file.h"
+#include "render/indexed_bitmap.h"
+#include "render/picture_scale.h"
+#include "render_command/png_file.h"
+#include "render_command/reporter.h"
+#include "render_command/thumbnail_check.h"
+#include "viewer/picture_state.h"
+
+namespace {
+
+// The bitmap declares 16 colours (its pens 0 to 15).
+constexpr int kPictureColours = 16;
+
+// Pixels per metre of 72 pixels per inch; the CPC's pixels are twice as tall
+// as they are wide.
+constexpr uint32_t kPixelsPerMetre = 2835;
+constexpr PixelDensity kNativeDensity = {2 * kPixelsPerMetre, kPixelsPerMetre};
+constexpr PixelDensity kSquareDensity = {kPixelsPerMetre, kPixelsPerMetre};
+
+// Why a file could not be read, from what the read found.
+std::string ReadFailure(const FileFacts& facts) { return FileReadFailure(facts.error); }
+
+}  // namespace
+
+// A dangling link beside a loose file reads as a missing file, but was meant to
+// name one.
+std::string PaletteFailure(const RenderInput& input, const InputSource& held,
+                           const FileFacts& facts) {
+    if (input.disk != nullptr) return held.paletteError;
+    if (facts.error == 0) return "";
+    if (facts.error == ENOENT) {
+        struct stat status;
+        if (lstat(PalettePath(input.path).c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return "";
+        return "a symbolic link to no file";
+    }
+    return ReadFailure(facts);
+}
+
+namespace {
+
+// Opens `input` into `state` as the viewer does and applies the mode command
+// if one was given. Says what failed and returns 0, or returns 1.
+int OpenInput(PictureState* state, const RenderInput& input, int mode) {
+    InputSource held;
+    std::string error;
+    if (!PrepareSource(input, &held, &error)) {
+        Fail(input.shown, error);
+        return 0;
+    }
+    OpenPictureFrom(state, held.source);
+    // A failed open keeps the previous picture's bitmap; only the screen image
+    // tells whether this file was loaded.
+    if (state->screenImage == nullptr) {
+        Fail(input.shown, ReadFailure(state->screenFacts));
+        return 0;
+    }
+    // The picture is still written, in the built-in palette, as the viewer
+    // shows it; but the colours are not the ones asked for.
+    std::string paletteFailure = PaletteFailure(input, held, state->paletteFacts);
+    if (!paletteFailure.empty())
+        Warn(held.paletteShown, paletteFailure + "; the built-in palette is used");
+    if (state->bitmap == nullptr) {
+        Fail(input.shown, "out of memory for the picture");
+        return 0;
+    }
+    if (mode >= 0) SetViewModeOf(state, mode);
+    return 1;
+}
+
+// Puts the bytes that a write gives where the picture goes.
+typedef std::function<int(std::FILE*, std::string*)> StreamWrite;
+typedef std::function<int(const StreamWrite&, std::string*)> Place;
+
+// Writes the picture in the form `options` ask for through `place`; returns what
+// `place` does.
+int WritePictureFile(const IndexedBitmap* bitmap, const Options& options, const Place& place,
+                     std::string* error) {
+    const RGBQUAD* table = BitmapColours(bitmap);
+    PngColour palette[kPictureColours];
+    for (int i = 0; i < kPictureColours; ++i)
+        palette[i] = PngColour{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue};
+    std::vector<const uint8_t*> rows;
+    if (options.kind == kThumbnail) {
+        RgbPicture thumbnail = MakeThumbnail(bitmap, options.width);
+        for (int32_t y = 0; y < thumbnail.height; ++y)
+            rows.push_back(thumbnail.pixels.data() + size_t(y) * size_t(thumbnail.width) * 3);
+        RgbRows picture{uint32_t(thumbnail.width), uint32_t(thumbnail.height), rows.data(),
+                        kSquareDensity};
+        return place([&](std::FILE* stream,
+                         std::string* reason) { return WriteRgbPng(stream, picture, reason); },
+                     error);
+    }
+    IndexedRows picture{kPictureWidth, kPictureHeight,  nullptr,
+                        palette,       kPictureColours, kNativeDensity};
+    ScaledPens stretched;
+    if (options.kind == kStretched) {
+        stretched = StretchPens(bitmap, options.width, options.height);
+        for (int32_t row : stretched.rowOf) rows.push_back(stretched.rows[size_t(row)].data());
+        picture.width = uint32_t(options.width);
+        picture.height = uint32_t(options.height);
+        picture.density = kSquareDensity;
+    } else {
+        for (int32_t y = 0; y < kPictureHeight; ++y) rows.push_back(BitmapRow(bitmap, unsigned(y)));
+    }
+    picture.rows = rows.data();
+    return place([&](std::FILE* stream,
+                     std::string* reason) { return WriteIndexedPng(stream, picture, reason); },
+                 error);
+}
+
+// Creates the folders of `output` below `outDir` that do not exist yet.
+int CreateFolders(const std::string& outDir, const std::string& relative, std::string* error) {
+    for (size_t slash = relative.find('/'); slash != std::string::npos;
+         slash = relative.find('/', slash + 1)) {
+        std::string folder = outDir + "/" + relative.substr(0, slash);
+        if (mkdir(folder.c_str(), 0777) == 0) continue;
+        int reason = errno;
+        struct stat status;
+        if (reason == EEXIST) {
+            if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
+            reason = ENOTDIR;
+        }
+        *error = "cannot create the folder " + Printable(folder) + ": " + std::strerror(reason);
+        return 0;
+    }
+    return 1;
+}
+
+// An output kept, as it exists and --no-clobber was given.
+JobOutcome Kept(const std::string& output) {
+    Report(std::string(kProgram) + ": " + Printable(output) + ": exists; it is kept");
+    return kJobKept;
+}
+
+// One picture of the run: opened into `state` and written to `output`, or
+// standard output.
+JobOutcome RenderInputFile(PictureState* state, const RenderInput& input, const std::string& output,
+                           const Options& options, const InputFiles& inputs) {
+    std::string error;
+    if (options.outDir && !CreateFolders(*options.outDir, input.output, &error)) {
+        Fail(output, error);
+        return kJobFailed;
+    }
+    OutputTarget target;
+    Place place = WriteStandardOutput;
+    if (options.outDir || !IsStandardOutput(output)) {
+        if (!CheckOutput(output, inputs, &target, &error)) {
+            Fail(output, error);
+            return kJobFailed;
+        }
+        if (target.exists && options.noClobber) return Kept(output);
+        // A thumbnailer may hold the file it made open, to read the picture
+        // from it afterwards: a thumbnail goes into that file itself.
+        place = [&](const StreamWrite& write, std::string* reason) {
+            if (options.noClobber) return CreateNewFile(target.path, write, reason);
+            if (options.kind == kThumbnail) return WriteFileInPlace(target, write, reason);
+            return ReplaceFile(target, write, reason);
+        };
+    }
+    if (!OpenInput(state, input, options.mode)) return kJobFailed;
+    if (options.kind == kThumbnail &&
+        !(error = ThumbnailRefusal(input, state->screenFileData, state->screenFileSize)).empty()) {
+        Fail(input.shown, error);
+        return kJobFailed;
+    }
+    int written = WritePictureFile(state->bitmap, options, place, &error);
+    if (written == kOutputExists) return Kept(output);
+    if (!written) {
+        Fail(output, error);
+        return kJobFailed;
+    }
+    return kJobWritten;
+}
+
+// Renders a job, saying what failed.
+JobOutcome RunJob(PictureState* state, const Job& job, const Options& options,
+                  const InputFiles& inputs) {
+    if (!job.input->error.empty()) {
+        Fail(job.input->shown, job.input->error);
+        return kJobFailed;
+    }
+    if (job.owner != nullptr) {
+        Fail(job.input->shown, "same output name as " + Printable(job.owner->shown) + " (" +
+                                   Printable(job.output) + ")");
+        return kJobFailed;
+    }
+    return RenderInputFile(state, *job.input, job.output, options, inputs);
+}
+
+}  // namespace
+
+JobCounts RunJobs(const std::vector<Job>& jobs, const Options& options, const InputFiles& inputs) {
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> failed{0};
+    std::atomic<size_t> kept{0};
+    auto work = [&] {
+        PictureState state{};
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            StartPicture(i);
+            JobOutcome outcome = RunJob(&state, jobs[i], options, inputs);
+            if (outcome == kJobFailed) ++failed;
+            if (outcome == kJobKept) ++kept;
+            // A disk image's bytes go once its last file is done.
+            jobs[i].input->disk.reset();
+            PictureDone(i);
+        }
+        ReleasePictureStateOf(&state);
+    };
+    size_t threads = std::min<size_t>(size_t(options.jobs), jobs.size());
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+    return JobCounts{jobs.size() - failed - kept, kept, failed};
+}
+
+InputFiles RunInputs(const std::vector<RenderInput>& found, int threads) {
+    std::vector<InputFileName> files;
+    const DiskInput* lastDisk = nullptr;
+    for (const RenderInput& input : found) {
+        if (!input.error.empty()) continue;
+        if (input.disk != nullptr) {
+            // An image's files are found together.
+            if (input.disk.get() != lastDisk) files.push_back({input.disk->path, "disk image"});
+            lastDisk = input.disk.get();
+            continue;
+        }
+        files.push_back({input.path, "screen file"});
+        files.push_back({PalettePath(input.path), "palette file"});
+    }
+    InputFiles inputs;
+    AddInputFiles(&inputs, files, threads);
+    return inputs;
+}
+
+std::vector<Job> MakeJobs(std::vector<RenderInput>& found, const Options& options) {
+    std::vector<Job> jobs;
+    std::map<std::string, const RenderInput*> owners;
+    for (RenderInput& input : found) {
+        if (!input.error.empty()) {
+            jobs.push_back(Job{&input, "", nullptr});  // its message, in its place
+            continue;
+        }
+        if (!options.outDir) {
+            jobs.push_back(Job{&input, options.paths[1], nullptr});
+            continue;
+        }
+        std::string output = *options.outDir + "/" + input.output;
+        auto [owner, isFirst] = owners.emplace(input.output, &input);
+        jobs.push_back(Job{&input, output, isFirst ? nullptr : owner->second});
+    }
+    return jobs;
+}

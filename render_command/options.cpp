@@ -1,0 +1,240 @@
+#include "render_command/options.h"
+
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include "render/picture_scale.h"
+
+namespace {
+
+// The most parallel jobs.
+constexpr int kMaxJobs = 1024;
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, message.c_str(), kProgram);
+    return kExitUsage;
+}
+
+// A whole number from `low` to `high` in `text`, or -1.
+long ParseNumber(const char* text, long low, long high) {
+    long value = 0;
+    if (*text == '\0') return -1;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return -1;
+        value = value * 10 + (*c - '0');
+        if (value > high) return -1;
+    }
+    return value < low ? -1 : value;
+}
+
+// "WxH" with each side within the --size range.
+bool ParseSize(const char* text, int32_t* width, int32_t* height) {
+    const char* x = std::strchr(text, 'x');
+    if (x == nullptr) return false;
+    std::string across(text, x);
+    long w = ParseNumber(across.c_str(), kMinScaledSide, kMaxScaledSide);
+    long h = ParseNumber(x + 1, kMinScaledSide, kMaxScaledSide);
+    if (w < 0 || h < 0) return false;
+    *width = int32_t(w);
+    *height = int32_t(h);
+    return true;
+}
+
+int DefaultJobs() {
+    unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : int(std::min<unsigned>(cores, kMaxJobs));
+}
+
+// Checks the combination of options, once all are read.
+int CheckOptions(const Options& options, bool sized, bool jobsGiven) {
+    if (options.help || options.version) return kExitOk;
+    bool toFolder = options.outDir.has_value();
+    if (options.list) {
+        if (options.info || options.mode >= 0 || sized || toFolder || options.recursive ||
+            jobsGiven)
+            return UsageError("--list writes no pictures: it takes disk images alone");
+        if (options.paths.empty()) return UsageError("no disk images given");
+        return kExitOk;
+    }
+    if (options.info) {
+        if (options.mode >= 0 || sized || toFolder || jobsGiven)
+            return UsageError("--info writes no pictures: it takes only --recursive");
+        if (options.paths.empty()) return UsageError("no screen files given");
+        return kExitOk;
+    }
+    if (toFolder && options.paths.empty()) return UsageError("no screen files given");
+    if (!toFolder && (options.recursive || jobsGiven))
+        return UsageError("--recursive and --jobs need --out-dir");
+    if (!toFolder && options.paths.size() != 2)
+        return UsageError("give one screen file and one output file, or --out-dir");
+    if (!toFolder && options.paths[1] == kStandardOutputName && isatty(STDOUT_FILENO))
+        return UsageError("standard output is a terminal: give a file for the picture");
+    return kExitOk;
+}
+
+// The options that take a value, each with what it needs, said when the value
+// is missing or wrong.
+struct ValueOption {
+    const char* names;  // as CLI11 takes them
+    const char* longName;
+    const char* needs;
+};
+
+constexpr ValueOption kModeOption = {"--mode", "--mode", "--mode needs 0, 1 or 2"};
+constexpr ValueOption kSizeOption = {"--size", "--size", "--size needs WxH, each from 1 to 16384"};
+constexpr ValueOption kThumbnailOption = {"--thumbnail", "--thumbnail",
+                                          "--thumbnail needs a size from 16 to 1024"};
+constexpr ValueOption kJobsOption = {"-j,--jobs", "--jobs", "--jobs needs a number from 1 to 1024"};
+constexpr ValueOption kOutDirOption = {"--out-dir", "--out-dir", "--out-dir needs a folder"};
+constexpr const ValueOption* kValueOptions[] = {&kModeOption, &kSizeOption, &kThumbnailOption,
+                                                &kJobsOption, &kOutDirOption};
+
+// The parser's own failure said as this program says it: an option that is
+// not one, or one without its value.
+std::string FailureMessage(const CLI::Error& failure) {
+    std::string what = failure.what();
+    for (const ValueOption* option : kValueOptions) {
+        if (what.rfind(std::string(option->longName) + ":", 0) == 0) return option->needs;
+    }
+    return what;
+}
+
+}  // namespace
+
+int ParseArguments(int argc, char** argv, Options* options) {
+    *options = Options{};
+    options->jobs = DefaultJobs();
+    CLI::App app(kUsage, kProgram);
+    app.set_help_flag();
+    app.allow_extras();
+    CLI::Option* modeGiven = app.add_option(kModeOption.names);
+    CLI::Option* sizeGiven = app.add_option(kSizeOption.names);
+    CLI::Option* thumbnailGiven = app.add_option(kThumbnailOption.names);
+    CLI::Option* jobsGiven = app.add_option(kJobsOption.names);
+    CLI::Option* outDirGiven = app.add_option(kOutDirOption.names);
+    // Each takes one value a time it is given; the values are checked below.
+    for (CLI::Option* option : {modeGiven, sizeGiven, thumbnailGiven, jobsGiven, outDirGiven})
+        option->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_flag("-h,--help", options->help);
+    app.add_flag("-V,--version", options->version);
+    app.add_flag("--info", options->info);
+    app.add_flag("--list", options->list);
+    app.add_flag("-r,--recursive", options->recursive);
+    app.add_flag("-q,--quiet", options->quiet);
+    app.add_flag("-n,--no-clobber", options->noClobber);
+    app.add_option("paths", options->paths);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& failure) {
+        return UsageError(FailureMessage(failure));
+    }
+    // What the parser did not take: options it does not know, and the "--"
+    // that ends the options.
+    for (const std::string& extra : app.remaining()) {
+        if (extra.size() > 1 && extra[0] == '-' && extra != "--")
+            return UsageError("unknown option " + extra);
+    }
+    if (sizeGiven->count() + thumbnailGiven->count() > 1)
+        return UsageError("give one --size or --thumbnail");
+    // A value given again replaces the one before.
+    auto last = [](const CLI::Option* option) { return option->results().back().c_str(); };
+    if (modeGiven->count() > 0) {
+        long value = ParseNumber(last(modeGiven), 0, 2);
+        if (value < 0) return UsageError(kModeOption.needs);
+        options->mode = int(value);
+    }
+    if (sizeGiven->count() > 0) {
+        if (!ParseSize(last(sizeGiven), &options->width, &options->height))
+            return UsageError(kSizeOption.needs);
+        options->kind = kStretched;
+    }
+    if (thumbnailGiven->count() > 0) {
+        long side = ParseNumber(last(thumbnailGiven), kMinThumbnailSide, kMaxThumbnailSide);
+        if (side < 0) return UsageError(kThumbnailOption.needs);
+        options->kind = kThumbnail;
+        options->width = int32_t(side);
+        options->height = ThumbnailHeight(int32_t(side));
+    }
+    if (jobsGiven->count() > 0) {
+        long value = ParseNumber(last(jobsGiven), 1, kMaxJobs);
+        if (value < 0) return UsageError(kJobsOption.needs);
+        options->jobs = int(value);
+    }
+    if (outDirGiven->count() > 0) options->outDir = last(outDirGiven);
+    return CheckOptions(*options, options->kind != kNative, jobsGiven->count() > 0);
+}
+
+std::vector<const char*> PathArguments(const Options& options) {
+    std::vector<const char*> arguments;
+    for (const std::string& path : options.paths) arguments.push_back(path.c_str());
+    return arguments;
+}
+
+const char* const kUsage =
+    "Usage: quorvel-render [--mode 0|1|2] SCREEN_FILE OUTPUT.png\n"
+    "  or:  quorvel-render [--mode 0|1|2] --out-dir DIR SCREEN_FILE...\n"
+    "  or:  quorvel-render [--mode 0|1|2] [--size WxH | --thumbnail N] INPUT OUTPUT.png\n"
+    "  or:  quorvel-render [OPTION]... [--size WxH | --thumbnail N] --out-dir DIR INPUT...\n"
+    "  or:  quorvel-render --info [--recursive] INPUT...\n"
+    "  or:  quorvel-render --list DISK_IMAGE...\n"
+    "  or:  quorvel-render --version | --help\n"
+    "\n"
+    "Writes each screen file as the viewer shows it, with the palette file beside\n"
+    "it (same name, extension \"pal\") or the built-in palette: a 640 x 200 indexed\n"
+    "PNG with 16 colours, whose pixels are marked as twice as tall as wide.\n"
+    "\n"
+    "An INPUT is a screen file; a CPC disk image (standard or extended, known by\n"
+    "its signature whatever its name), which stands for its screen files (extension\n"
+    "SCR) as a folder does, with the palette file NAME.PAL of the same user on\n"
+    "the same disk; or IMAGE/NAME.EXT (user 0) or IMAGE/U/NAME.EXT (user U), one\n"
+    "file of an image, of any extension. With one output, a disk image gives its\n"
+    "first screen file that can be read. An OUTPUT.png of - is standard output,\n"
+    "which must not be a terminal. An output that exists is replaced.\n"
+    "\n"
+    "Options:\n"
+    "      --mode N         then choose screen mode N as View > Mode does: it takes\n"
+    "                       effect with the built-in palette only, a palette file\n"
+    "                       fixes the mode\n"
+    "      --size WxH       stretch the picture to exactly W x H pixels (1 to 16384\n"
+    "                       each) as the viewer's window does; --size 640x400 is the\n"
+    "                       CPC's own shape, with every line doubled\n"
+    "      --thumbnail N    a thumbnail in 8-bit RGB whose longer side is N pixels\n"
+    "                       (16 to 1024), in the 640:400 shape, each pixel the\n"
+    "                       average of the area it covers (N = 128 gives 128 x 80)\n"
+    "      --out-dir DIR    write DIR/NAME.png for every screen file, NAME being its\n"
+    "                       file name without the extension, and DIR/GAME/NAME.png\n"
+    "                       (DIR/GAME/U/NAME.png for user U) for the screen files of\n"
+    "                       the disk image GAME.dsk; it goes on past a file that\n"
+    "                       fails, and two files of the same output are an error\n"
+    "  -r, --recursive      take folders among the inputs: every regular file inside\n"
+    "                       whose name ends in .scr (any case) goes to DIR/ + its\n"
+    "                       path in the folder, with .png for its extension, and\n"
+    "                       every disk image whose name ends in .dsk (any case) is\n"
+    "                       taken as its folder; links to folders are not followed\n"
+    "  -j, --jobs N         render N files at a time, 1 to 1024 (default: the number\n"
+    "                       of cores)\n"
+    "  -n, --no-clobber     keep an output that exists, saying so, instead of\n"
+    "                       replacing it; it counts as kept in the summary\n"
+    "  -q, --quiet          show no progress and no summary; errors and warnings\n"
+    "                       are still shown\n"
+    "      --info           write one JSON object a line for each screen file (file,\n"
+    "                       size, header, body, palette, mode), and no pictures\n"
+    "      --list           write one JSON object a line for each file on the disk\n"
+    "                       images (image, user, name, size, header, screen)\n"
+    "  -V, --version        show the version\n"
+    "  -h, --help           show this help\n"
+    "\n"
+    "Short options may be bundled (-rq), and values given as --jobs=2 or -j2.\n"
+    "With --out-dir a line \"N written, M failed\" (\"N written, K kept, M failed\"\n"
+    "with --no-clobber) ends the run, and while many files are rendered to a\n"
+    "terminal a progress line is shown.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every picture was written or kept (or every file described or listed)\n"
+    "  1  some file or disk image failed\n"
+    "  2  the command line was wrong\n";

@@ -1,0 +1,52 @@
+// The render command's command line: what a run is asked to do, read from its
+// arguments, and the usage text that --help shows.
+#ifndef QPV_RENDER_COMMAND_OPTIONS_H
+#define QPV_RENDER_COMMAND_OPTIONS_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+constexpr const char* kProgram = "quorvel-render";
+
+// Exit statuses: every file written; some file failed; the command line was
+// wrong.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// What the pictures are made into.
+enum OutputKind { kNative, kStretched, kThumbnail };
+
+struct Options {
+    int mode = -1;  // -1: the mode the open chose
+    OutputKind kind = kNative;
+    int32_t width = 0;  // kStretched: the size; kThumbnail: width is the longer side
+    int32_t height = 0;
+    std::optional<std::string> outDir;  // none: one screen file and one output file
+    bool recursive = false;
+    int jobs = 1;
+    bool info = false;
+    bool list = false;
+    bool help = false;
+    bool version = false;
+    bool quiet = false;      // no progress and no summary
+    bool noClobber = false;  // an output that exists is kept
+    std::vector<std::string> paths;
+};
+
+// The output named so is standard output.
+constexpr const char* kStandardOutputName = "-";
+
+// Reads the command line into `options`. Returns kExitOk, or kExitUsage after
+// saying what is wrong.
+int ParseArguments(int argc, char** argv, Options* options);
+
+// The paths of `options`, as the inputs are found from them.
+std::vector<const char*> PathArguments(const Options& options);
+
+// The text --help shows.
+extern const char* const kUsage;
+
+#endif
