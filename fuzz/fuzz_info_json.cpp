@@ -2,13 +2,15 @@
 // standing for its palette and Plus palette files too): the line is one line of
 // JSON that a strict reader takes (once the \udcXX escapes of bytes that are
 // no text are read as \u00XX), and a name that is valid UTF-8 comes back as it
-// was.
+// was; and as an image's name in a --list line, written alike.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "render_command/disk_listing.h"
 #include "render_command/info_json.h"
 
 namespace {
@@ -51,5 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (escapes > 4 * size) std::abort();
     if (IsValidText(name) && (escapes != 0 || object["file"].get<std::string>() != name))
         std::abort();
+    // --list writes an image's name as --info writes a file's.
+    std::string info = InfoErrorJson(name, "e");
+    std::string listed = DiskImageErrorListing(name, "e");
+    if (listed != "{\"image\"" + info.substr(std::strlen("{\"file\""))) std::abort();
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "picture/palette_file.h"
 #include "platform/core/backend.h"
+#include "tests/support/disk_cases.h"
 #include "tests/support/disk_writer.h"
 #include "tests/support/resource_files.h"
 #include "tests/support/screen_samples.h"
@@ -68,7 +69,7 @@ Seeds PaletteSeeds() {
 
 // The viewer's compiled menu resources, every cut of them and each of their
 // bytes set to 0x00, to 0xFF and with its top bit flipped; a file of several
-// entries before the menu; a menu template alone.
+// entries before the menu; menu templates alone.
 Seeds MenuSeeds() {
     Bytes module(kModuleResources, kModuleResources + kModuleResources_SIZE);
     Bytes nested = MenuTemplate();
@@ -83,7 +84,14 @@ Seeds MenuSeeds() {
     PutResource(&several, {5, u""}, {101, u""}, nested);
     PutResource(&several, {0, u"ODD"}, {101, u""}, {1, 2, 3});
     PutResource(&several, {kMenuResourceType, u""}, {101, u""}, nested);
-    Seeds seeds = {{"module", module}, {"several-entries", several}, {"template", nested}};
+    // Unpaired surrogates, after a header with two bytes more.
+    Bytes odd = {0x00, 0x00, 0x02, 0x00, 0xEE, 0xEE};
+    PutPopup(&odd, 0x0080, u"\xD800x\xDC00");
+    PutItem(&odd, 0x0080, 7, u"\xDBFF");
+    Seeds seeds = {{"module", module},
+                   {"several-entries", several},
+                   {"template", nested},
+                   {"unpaired-surrogates", odd}};
     for (size_t length = 0; length < module.size(); ++length) {
         seeds.push_back({"module-cut-" + std::to_string(length),
                          Bytes(module.begin(), module.begin() + long(length))});
@@ -144,7 +152,7 @@ Seeds DiskImageSeeds() {
     WriteFiles(&missing, TestFormat::kData, files);
     missing.tracks[1].sectors.pop_back();
     missing.tracks[2].present = false;
-    return {
+    Seeds seeds = {
         {"data-standard", small(TestFormat::kData, false, 1)},
         {"data-extended", small(TestFormat::kData, true, 1)},
         {"system-standard", small(TestFormat::kSystem, false, 1)},
@@ -164,6 +172,12 @@ Seeds DiskImageSeeds() {
         {"sample-data-extended", SampleDiskImage(TestFormat::kData, true, 1)},
         {"sample-system-standard", SampleDiskImage(TestFormat::kSystem, false, 1)},
     };
+    // Shared blocks, an invalid entry, sectors of another cylinder, after the
+    // sample disk on every kind of image.
+    std::vector<DiskCase> cases = DiskReadingCases();
+    for (size_t i = std::size(kDiskVariants); i < cases.size(); ++i)
+        seeds.emplace_back(std::string("case-") + cases[i].name, std::move(cases[i].image));
+    return seeds;
 }
 
 // A file as the thumbnail provider takes it, after a byte that chooses the

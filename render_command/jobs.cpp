@@ -164,6 +164,10 @@ JobOutcome RenderInputFile(InputPicture* picture, const RenderInput& input,
 // Renders a job, saying what failed.
 JobOutcome RunJob(InputPicture* picture, const Job& job, const Options& options,
                   const InputFiles& inputs) {
+    if (!job.input->error.empty()) {
+        Fail(job.input->shown, job.input->error);
+        return kJobFailed;
+    }
     if (job.owner != nullptr) {
         Fail(job.input->shown, "same output name as " + Printable(job.owner->shown) + " (" +
                                    Printable(job.output) + ")");
@@ -199,21 +203,24 @@ JobCounts RunJobs(const std::vector<Job>& jobs, const Options& options, const In
     return JobCounts{jobs.size() - failed - kept, kept, failed};
 }
 
-InputFiles RunInputs(const std::vector<RenderInput>& found) {
-    InputFiles inputs;
+InputFiles RunInputs(const std::vector<RenderInput>& found, int threads) {
+    std::vector<InputFileName> files;
     const DiskInput* lastDisk = nullptr;
     for (const RenderInput& input : found) {
+        if (!input.error.empty()) continue;
         if (input.disk != nullptr) {
             // An image's files are found together.
-            if (input.disk.get() != lastDisk) AddInputFile(&inputs, input.disk->path, "disk image");
+            if (input.disk.get() != lastDisk) files.push_back({input.disk->path, "disk image"});
             lastDisk = input.disk.get();
             continue;
         }
         bool window = InputKind(input) == kWindowPicture;
-        AddInputFile(&inputs, input.path, window ? "window file" : "screen file");
-        AddInputFile(&inputs, PalettePath(input.path), "palette file");
-        AddInputFile(&inputs, PlusPalettePath(input.path), "Plus palette file");
+        files.push_back({input.path, window ? "window file" : "screen file"});
+        files.push_back({PalettePath(input.path), "palette file"});
+        files.push_back({PlusPalettePath(input.path), "Plus palette file"});
     }
+    InputFiles inputs;
+    AddInputFiles(&inputs, files, threads);
     return inputs;
 }
 
@@ -221,6 +228,10 @@ std::vector<Job> MakeJobs(std::vector<RenderInput>& found, const Options& option
     std::vector<Job> jobs;
     std::map<std::string, const RenderInput*> owners;
     for (RenderInput& input : found) {
+        if (!input.error.empty()) {
+            jobs.push_back(Job{&input, "", nullptr});  // its message, in its place
+            continue;
+        }
         if (!options.outDir) {
             jobs.push_back(Job{&input, options.paths[1], nullptr});
             continue;

@@ -26,9 +26,10 @@ struct Job {
 std::vector<Job> MakeJobs(std::vector<RenderInput>& found, const Options& options);
 
 // Every screen and window file of the run and the palette and Plus palette
-// files beside it, and every disk image: no output may replace one of them, whatever name it is
-// given.
-InputFiles RunInputs(const std::vector<RenderInput>& found);
+// files beside it, and every disk image: no output may replace one of them,
+// whatever name it is given. They are looked up on `threads` threads; inputs
+// that failed to be found are left out.
+InputFiles RunInputs(const std::vector<RenderInput>& found, int threads);
 
 // What became of a job: its picture written; its output kept, as it exists
 // and --no-clobber was given; or a failure, said through the reporter.

@@ -4,11 +4,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "render_command/on_threads.h"
 #include "render_command/temporary_files.h"
 
 namespace {
@@ -53,10 +55,20 @@ int ResolveLink(const std::string& link, std::string* resolved, std::string* err
 }  // namespace
 
 void AddInputFile(InputFiles* inputs, const std::string& path, const char* what) {
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0) return;
-    inputs->files.emplace(std::make_pair(status.st_dev, status.st_ino),
-                          std::string(what) + " " + path);
+    AddInputFiles(inputs, {{path, what}}, 1);
+}
+
+void AddInputFiles(InputFiles* inputs, const std::vector<InputFileName>& files, int threads) {
+    std::vector<struct stat> found(files.size());
+    std::vector<char> exists(files.size());
+    // A look-up costs a few microseconds, a thread some tens.
+    OnThreads(files.size(), threads, 64,
+              [&](size_t i) { exists[i] = stat(files[i].path.c_str(), &found[i]) == 0; });
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!exists[i]) continue;
+        inputs->files.emplace(std::make_pair(found[i].st_dev, found[i].st_ino),
+                              std::string(files[i].what) + " " + files[i].path);
+    }
 }
 
 int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarget* target,

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -22,6 +23,16 @@ struct InputFiles {
 
 // Adds the file at `path`, if it exists, as `what` ("screen file").
 void AddInputFile(InputFiles* inputs, const std::string& path, const char* what);
+
+// A file for AddInputFiles: its path, and what it is.
+struct InputFileName {
+    std::string path;
+    const char* what;
+};
+
+// Adds each of `files` as AddInputFile does, in their order (the first of
+// two names of one file names it), looked up on up to `threads` threads.
+void AddInputFiles(InputFiles* inputs, const std::vector<InputFileName>& files, int threads);
 
 // Where an output goes once checked: `path` is the file that is created or
 // replaced (a symbolic link's target); `exists` says whether it exists, and

@@ -39,10 +39,6 @@ constexpr size_t kFewFiles = 5;
 
 int Render(const Options& options) {
     size_t failed = 0;
-    FailureSink fail = [&](const std::string& name, const std::string& reason) {
-        Fail(name, reason);
-        ++failed;
-    };
     if (options.outDir) {
         struct stat folder;
         if (stat(options.outDir->c_str(), &folder) != 0) {
@@ -56,16 +52,16 @@ int Render(const Options& options) {
     }
     std::vector<const char*> screens = PathArguments(options);
     if (!options.outDir) screens.resize(1);
-    std::vector<RenderInput> found = FindInputs(screens, options.recursive, fail);
+    std::vector<RenderInput> found = FindInputs(screens, options.recursive, options.jobs);
     if (!options.outDir) {
         // One output: a disk image gives its own picture.
         if (found.empty()) {
-            if (failed == 0) Fail(screens[0], "no screen or window files on the disk image");
+            Fail(screens[0], "no screen or window files on the disk image");
             return kExitFailed;
         }
         KeepFirstReadable(&found);
     }
-    InputFiles inputs = RunInputs(found);
+    InputFiles inputs = RunInputs(found, options.jobs);
     std::vector<Job> jobs = MakeJobs(found, options);
 
     StartPictures(jobs.size(), options.outDir && !options.quiet && jobs.size() > kFewFiles &&
@@ -100,7 +96,8 @@ int Describe(const Options& options) {
         std::printf("%s\n", InfoErrorJson(name, reason).c_str());
         status = kExitFailed;
     };
-    std::vector<RenderInput> found = FindInputs(PathArguments(options), options.recursive, fail);
+    std::vector<RenderInput> found =
+        FindInputs(PathArguments(options), options.recursive, options.jobs);
     InputPicture picture{};
     for (RenderInput& input : found) {
         DescribeInput(&picture, input, fail);

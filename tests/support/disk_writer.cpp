@@ -137,6 +137,19 @@ SectorLayout* FileSystemSector(DiskLayout* layout, TestFormat format, size_t sec
     return nullptr;
 }
 
+bool RemoveFileSystemSector(DiskLayout* layout, TestFormat format, size_t sector) {
+    const SectorLayout* gone = FileSystemSector(layout, format, sector);
+    for (TrackLayout& track : layout->tracks) {
+        for (size_t k = 0; k < track.sectors.size(); ++k) {
+            if (&track.sectors[k] == gone) {
+                track.sectors.erase(track.sectors.begin() + long(k));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 Bytes DirectoryEntry(int user, const std::string& name, int extent, int records,
                      const std::vector<int>& blocks) {
     Bytes entry(kEntrySize, 0);

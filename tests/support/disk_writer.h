@@ -73,6 +73,10 @@ DiskLayout FormattedDisk(TestFormat format, bool extended, int sides, int trackC
 // the first side, or null when its track or sector is not there.
 SectorLayout* FileSystemSector(DiskLayout* layout, TestFormat format, size_t sector);
 
+// Takes the file system's sector `sector` out of its track; false when it is
+// not there.
+bool RemoveFileSystemSector(DiskLayout* layout, TestFormat format, size_t sector);
+
 // A file to write: "NAME.EXT" of `user`. A deleted file keeps its blocks and
 // entries, with &E5 in place of the user number.
 struct TestFile {
