@@ -74,7 +74,7 @@ ImageRead ReadImageFile(const std::string& path) {
 
 // Adds the screen and window files of the image, their outputs inside `folder`.
 void AddPictureFiles(const std::shared_ptr<const DiskInput>& disk, const std::string& shown,
-                    const std::string& folder, std::vector<RenderInput>* inputs) {
+                     const std::string& folder, std::vector<RenderInput>* inputs) {
     for (size_t i = 0; i < disk->image.files.size(); ++i)
         if (IsDiskPictureFile(disk->image.files[i]))
             inputs->push_back(DiskFileInput(disk, shown, i, folder));
