@@ -131,6 +131,22 @@ list(APPEND qpv_register "  SetRegView default" ${qpv_notify}
     "  SectionGetSize 0 $0"
     "  WriteRegDWORD SHCTX '${qpv_uninstall_key}' 'EstimatedSize' $0")
 list(APPEND qpv_unregister "  SetRegView default" ${qpv_notify})
+# The installer's own PATH made again from the registry, as a process started
+# now would have it, before bin is put on PATH: the step that does so looks
+# there for bin and leaves PATH alone when it finds it. Installed over an old
+# version, whose uninstaller has just taken bin off PATH, the installer still
+# holds the PATH it started with, bin on it.
+list(APPEND qpv_register
+    "  ReadRegStr $0 HKLM 'SYSTEM\\\\CurrentControlSet\\\\Control\\\\Session Manager\\\\Environment' 'Path'"
+    "  ReadRegStr $1 HKCU 'Environment' 'PATH'"
+    # The two joined by a semicolon, made as a character: one in these lines
+    # would part them as a CMake list.
+    "  IntFmt $2 '%c' 59"
+    "  StrCmp $1 '' +2"
+    "  StrCpy $0 '$0$2$1'"
+    "  ExpandEnvStrings $0 $0"
+    "  StrCpy $1 PATH"
+    "  System::Call 'kernel32::SetEnvironmentVariable(t r1, t r0)'")
 string(JOIN "\n" CPACK_NSIS_EXTRA_INSTALL_COMMANDS ${qpv_register})
 string(JOIN "\n" CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS ${qpv_unregister})
 

@@ -5,8 +5,9 @@
 # Before the viewer: a silent install into the fresh prefix, checked as Windows
 # shows it (the files under Program Files, the same as the ZIP package's in
 # QPV_ZIP_DIR, a Start-menu shortcut, the entry in Add/Remove Programs for
-# version QPV_VERSION, no file type taken over); the scenario then runs the
-# installed program. After it: a silent uninstall that leaves nothing behind.
+# version QPV_VERSION, no file type taken over), then installed again over
+# itself; the scenario then runs the installed program. After it: a silent
+# uninstall that leaves nothing behind.
 # Besides the program, the installer registers the Explorer thumbnail provider
 # (bin/quorvel-thumbnails.dll) for .dsk, .scr and .win files, writing no key
 # but its class and their thumbnail handler keys, and makes the shortcut start
@@ -142,6 +143,15 @@ before_viewer() {
     cmp -s "${QPV[tmp]}/classes-before-others.reg" "${QPV[tmp]}/classes-others.reg" ||
         fail "the installer changed the file types: $(diff "${QPV[tmp]}/classes-before-others.reg" "${QPV[tmp]}/classes-others.reg" | head -n 10)"
     log "no file type changed"
+
+    # Installed again over itself, as a new version is: the installer runs the
+    # old one's uninstaller first, which takes bin off PATH, and puts it back.
+    timeout 120 wine "$installer" /S /PATH=user >"${QPV[tmp]}/reinstall.log" 2>&1 ||
+        fail "the installer failed over an install: $(tail -n 5 "${QPV[tmp]}/reinstall.log")"
+    [[ -f "$install_dir/bin/quorvel-viewer.exe" ]] || fail "nothing installed over the install"
+    user_path_has_bin ||
+        fail "bin is not on the user's PATH after an install over an install: $(key_value "$user_environment" PATH 64)"
+    log "installed again over it, bin still on the user's PATH"
     echo "$install_dir/bin/quorvel-viewer.exe"
 }
 
