@@ -66,11 +66,17 @@ set(CPACK_NSIS_MODIFY_PATH ON)
 # opens it (the shortcut expands the variable), so that File > Open shows
 # pictures, not the program's folder. NSIS takes a shortcut's working folder
 # from $OUTDIR.
-set(qpv_shortcut "$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Quorvel Picture Viewer.lnk")
-string(JOIN "\n" CPACK_NSIS_CREATE_ICONS_EXTRA
-    "  StrCpy $OUTDIR '%USERPROFILE%\\\\Pictures'"
-    "  CreateShortCut '${qpv_shortcut}' '$INSTDIR\\\\bin\\\\quorvel-viewer.exe'"
-    "  SetOutPath '$INSTDIR'")
+# The commands that make the shortcut `link` to the viewer, in `out_var`.
+function(qpv_viewer_shortcut out_var link)
+    set(${out_var}
+        "  StrCpy $OUTDIR '%USERPROFILE%\\\\Pictures'"
+        "  CreateShortCut '${link}' '$INSTDIR\\\\bin\\\\quorvel-viewer.exe'"
+        "  SetOutPath '$INSTDIR'"
+        PARENT_SCOPE)
+endfunction()
+qpv_viewer_shortcut(qpv_start_menu_shortcut
+    "$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Quorvel Picture Viewer.lnk")
+string(JOIN "\n" CPACK_NSIS_CREATE_ICONS_EXTRA ${qpv_start_menu_shortcut})
 
 # The thumbnail provider's keys, the same as its DllRegisterServer writes, in
 # the 64-bit view of the classes (the installer itself is a 32-bit program):
@@ -131,6 +137,21 @@ list(APPEND qpv_register "  SetRegView default" ${qpv_notify}
     "  SectionGetSize 0 $0"
     "  WriteRegDWORD SHCTX '${qpv_uninstall_key}' 'EstimatedSize' $0")
 list(APPEND qpv_unregister "  SetRegView default" ${qpv_notify})
+# The Install Options page's box for a desktop shortcut (or /DESKTOP on the
+# command line, as a silent install has no page) gives the same shortcut on
+# the desktop; the choice is kept in the Uninstall entry.
+set(qpv_desktop_shortcut "$DESKTOP\\\\Quorvel Picture Viewer.lnk")
+qpv_viewer_shortcut(qpv_desktop_commands ${qpv_desktop_shortcut})
+list(APPEND qpv_register
+    "  Push $CMDLINE"
+    "  Push '/DESKTOP'"
+    "  Call StrStr"
+    "  Pop $0"
+    "  StrCmp $0 '' +2"
+    "  StrCpy $INSTALL_DESKTOP 1"
+    "  WriteRegStr SHCTX '${qpv_uninstall_key}' 'InstallToDesktop' $INSTALL_DESKTOP"
+    "  StrCmp $INSTALL_DESKTOP 1 0 +4"
+    ${qpv_desktop_commands})
 # The installer's own PATH made again from the registry, as a process started
 # now would have it, before bin is put on PATH: the step that does so looks
 # there for bin and leaves PATH alone when it finds it. Installed over an old
@@ -155,6 +176,7 @@ string(JOIN "\n" CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS ${qpv_unregister})
 # too once it is empty.
 string(JOIN "\n" CPACK_NSIS_DELETE_ICONS_EXTRA
     "  Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Quorvel Picture Viewer.lnk'"
+    "  Delete '${qpv_desktop_shortcut}'"
     "  DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'")
 
 include(CPack)
