@@ -18,9 +18,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "16 KB of video memory as a paint program saved it, raw or compressed, with or"
     "without the disk header in front. It shows a screen file with the palette"
     "file beside it or its built-in palette, in screen mode 0, 1 or 2."
-    "The command quorvel-render writes the same pictures as PNG files, those of"
-    "the screen files on disk images too, and makes the file manager's thumbnails"
-    "of screen files and disk images.")
+    "The command quorvel-render writes the same pictures as PNG files, and those"
+    "of window files and of the screen files on disk images too; it makes the"
+    "file manager's thumbnails of them all.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Quorvel Picture Viewer")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
