@@ -18,8 +18,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "16 KB of video memory as a paint program saved it, raw or compressed, with or"
     "without the disk header in front. It shows a screen file with the palette"
     "file beside it or its built-in palette, in screen mode 0, 1 or 2."
-    "The command quorvel-render writes the same pictures as PNG files and makes"
-    "the file manager's thumbnails of screen files.")
+    "The command quorvel-render writes the same pictures as PNG files, and those"
+    "of window files and of the screen files on disk images too; it makes the"
+    "file manager's thumbnails of them all.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Quorvel Picture Viewer")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -65,11 +66,17 @@ set(CPACK_NSIS_MODIFY_PATH ON)
 # opens it (the shortcut expands the variable), so that File > Open shows
 # pictures, not the program's folder. NSIS takes a shortcut's working folder
 # from $OUTDIR.
-set(qpv_shortcut "$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Quorvel Picture Viewer.lnk")
-string(JOIN "\n" CPACK_NSIS_CREATE_ICONS_EXTRA
-    "  StrCpy $OUTDIR '%USERPROFILE%\\\\Pictures'"
-    "  CreateShortCut '${qpv_shortcut}' '$INSTDIR\\\\bin\\\\quorvel-viewer.exe'"
-    "  SetOutPath '$INSTDIR'")
+# The commands that make the shortcut `link` to the viewer, in `out_var`.
+function(qpv_viewer_shortcut out_var link)
+    set(${out_var}
+        "  StrCpy $OUTDIR '%USERPROFILE%\\\\Pictures'"
+        "  CreateShortCut '${link}' '$INSTDIR\\\\bin\\\\quorvel-viewer.exe'"
+        "  SetOutPath '$INSTDIR'"
+        PARENT_SCOPE)
+endfunction()
+qpv_viewer_shortcut(qpv_start_menu_shortcut
+    "$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Quorvel Picture Viewer.lnk")
+string(JOIN "\n" CPACK_NSIS_CREATE_ICONS_EXTRA ${qpv_start_menu_shortcut})
 
 # The thumbnail provider's keys, the same as its DllRegisterServer writes, in
 # the 64-bit view of the classes (the installer itself is a 32-bit program):
@@ -130,6 +137,37 @@ list(APPEND qpv_register "  SetRegView default" ${qpv_notify}
     "  SectionGetSize 0 $0"
     "  WriteRegDWORD SHCTX '${qpv_uninstall_key}' 'EstimatedSize' $0")
 list(APPEND qpv_unregister "  SetRegView default" ${qpv_notify})
+# The Install Options page's box for a desktop shortcut (or /DESKTOP on the
+# command line, as a silent install has no page) gives the same shortcut on
+# the desktop; the choice is kept in the Uninstall entry.
+set(qpv_desktop_shortcut "$DESKTOP\\\\Quorvel Picture Viewer.lnk")
+qpv_viewer_shortcut(qpv_desktop_commands ${qpv_desktop_shortcut})
+list(APPEND qpv_register
+    "  Push $CMDLINE"
+    "  Push '/DESKTOP'"
+    "  Call StrStr"
+    "  Pop $0"
+    "  StrCmp $0 '' +2"
+    "  StrCpy $INSTALL_DESKTOP 1"
+    "  WriteRegStr SHCTX '${qpv_uninstall_key}' 'InstallToDesktop' $INSTALL_DESKTOP"
+    "  StrCmp $INSTALL_DESKTOP 1 0 +4"
+    ${qpv_desktop_commands})
+# The installer's own PATH made again from the registry, as a process started
+# now would have it, before bin is put on PATH: the step that does so looks
+# there for bin and leaves PATH alone when it finds it. Installed over an old
+# version, whose uninstaller has just taken bin off PATH, the installer still
+# holds the PATH it started with, bin on it.
+list(APPEND qpv_register
+    "  ReadRegStr $0 HKLM 'SYSTEM\\\\CurrentControlSet\\\\Control\\\\Session Manager\\\\Environment' 'Path'"
+    "  ReadRegStr $1 HKCU 'Environment' 'PATH'"
+    # The two joined by a semicolon, made as a character: one in these lines
+    # would part them as a CMake list.
+    "  IntFmt $2 '%c' 59"
+    "  StrCmp $1 '' +2"
+    "  StrCpy $0 '$0$2$1'"
+    "  ExpandEnvStrings $0 $0"
+    "  StrCpy $1 PATH"
+    "  System::Call 'kernel32::SetEnvironmentVariable(t r1, t r0)'")
 string(JOIN "\n" CPACK_NSIS_EXTRA_INSTALL_COMMANDS ${qpv_register})
 string(JOIN "\n" CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS ${qpv_unregister})
 
@@ -138,6 +176,7 @@ string(JOIN "\n" CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS ${qpv_unregister})
 # too once it is empty.
 string(JOIN "\n" CPACK_NSIS_DELETE_ICONS_EXTRA
     "  Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Quorvel Picture Viewer.lnk'"
+    "  Delete '${qpv_desktop_shortcut}'"
     "  DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'")
 
 include(CPack)

@@ -129,6 +129,11 @@ for page in quorvel-render quorvel-viewer; do
     zcat "/usr/share/man/man1/$page.1.gz" | head -n 1 | grep -qF "$version" ||
         fail "the man page of $page does not give version $version"
 done
+# The pages' footers, the page's own name left out, are the same: one source,
+# one version and one date.
+footer() { MANWIDTH=80 man -l "/usr/share/man/man1/$1.1.gz" 2>/dev/null | tail -n 1 | tr -s ' ' | sed 's/ [A-Z-]*(1)$//'; }
+[[ "$(footer quorvel-render)" == "$(footer quorvel-viewer)" ]] ||
+    fail "the man pages' footers differ: \"$(footer quorvel-render)\", \"$(footer quorvel-viewer)\""
 log "files in place: ${#expected_files[@]}"
 
 desktop-file-validate /usr/share/applications/org.quorvel.PictureViewer.desktop ||

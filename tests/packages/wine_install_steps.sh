@@ -5,8 +5,9 @@
 # Before the viewer: a silent install into the fresh prefix, checked as Windows
 # shows it (the files under Program Files, the same as the ZIP package's in
 # QPV_ZIP_DIR, a Start-menu shortcut, the entry in Add/Remove Programs for
-# version QPV_VERSION, no file type taken over); the scenario then runs the
-# installed program. After it: a silent uninstall that leaves nothing behind.
+# version QPV_VERSION, no file type taken over), then installed again over
+# itself with a desktop shortcut; the scenario then runs the installed
+# program. After it: a silent uninstall that leaves nothing behind.
 # Besides the program, the installer registers the Explorer thumbnail provider
 # (bin/quorvel-thumbnails.dll) for .dsk, .scr and .win files, writing no key
 # but its class and their thumbnail handler keys, and makes the shortcut start
@@ -14,6 +15,7 @@
 
 install_dir="$WINEPREFIX/drive_c/Program Files/Quorvel Picture Viewer"
 start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvel Picture Viewer"
+desktop_shortcut="$WINEPREFIX/drive_c/users/Public/Desktop/Quorvel Picture Viewer.lnk"
 # The installer is a 32-bit program, so its registry entries are in the 32-bit
 # view.
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel Picture Viewer'
@@ -30,6 +32,15 @@ user_environment='HKCU\Environment'
 user_path_has_bin() {
     key_value "$user_environment" PATH 64 | tr ';' '\n' |
         grep -qx 'C:\\Program Files\\Quorvel Picture Viewer\\bin'
+}
+
+# check_shortcut LINK WHAT: fails unless LINK starts quorvel-viewer.exe in
+# the user's Pictures folder (its working folder, stored as UTF-16).
+check_shortcut() {
+    [[ -f "$1" ]] || fail "no $2"
+    grep -aq 'quorvel-viewer\.exe' "$1" || fail "the $2 does not lead to quorvel-viewer.exe"
+    strings -el "$1" | grep -qx '%USERPROFILE%\\Pictures' ||
+        fail "the $2 does not start in %USERPROFILE%\\Pictures: $(strings -el "$1" | tr '\n' ' ')"
 }
 
 # file_classes FILE: the classes that Windows finds file types in, as text.
@@ -100,9 +111,8 @@ before_viewer() {
     done < <(cd "$QPV_ZIP_DIR" && find . -type f)
     log "installed: $(echo "$files" | tr '\n' ' ')"
 
-    [[ -f "$start_menu/Quorvel Picture Viewer.lnk" ]] || fail "no Start-menu shortcut"
-    grep -aq 'quorvel-viewer\.exe' "$start_menu/Quorvel Picture Viewer.lnk" ||
-        fail "the Start-menu shortcut does not lead to quorvel-viewer.exe"
+    check_shortcut "$start_menu/Quorvel Picture Viewer.lnk" "Start-menu shortcut"
+    [[ ! -e "$desktop_shortcut" ]] || fail "a desktop shortcut, not asked for"
     timeout 60 wine reg query "$uninstall_key" /reg:32 >"${QPV[tmp]}/uninstall-key.crlf" 2>&1 ||
         fail "not registered for Add/Remove Programs"
     tr -d '\r' <"${QPV[tmp]}/uninstall-key.crlf" >"${QPV[tmp]}/uninstall-key.txt"
@@ -117,9 +127,6 @@ before_viewer() {
     [[ "$size" =~ ^0x[0-9a-f]+$ ]] || fail "the Add/Remove Programs entry has no EstimatedSize"
     ((size > 0 && size <= kilobytes)) ||
         fail "the Add/Remove Programs entry's EstimatedSize is \"$size\", for $kilobytes KB installed"
-    # The shortcut's working folder, as it is stored (UTF-16).
-    strings -el "$start_menu/Quorvel Picture Viewer.lnk" | grep -qx '%USERPROFILE%\\Pictures' ||
-        fail "the Start-menu shortcut does not start in %USERPROFILE%\\Pictures: $(strings -el "$start_menu/Quorvel Picture Viewer.lnk" | tr '\n' ' ')"
     log "Start-menu shortcut (starting in the user's Pictures) and Add/Remove Programs entry ($size KB) in place"
 
     local type dll
@@ -142,6 +149,17 @@ before_viewer() {
     cmp -s "${QPV[tmp]}/classes-before-others.reg" "${QPV[tmp]}/classes-others.reg" ||
         fail "the installer changed the file types: $(diff "${QPV[tmp]}/classes-before-others.reg" "${QPV[tmp]}/classes-others.reg" | head -n 10)"
     log "no file type changed"
+
+    # Installed again over itself, as a new version is: the installer runs the
+    # old one's uninstaller first, which takes bin off PATH, and puts it back.
+    # This time with a desktop shortcut, as the Install Options page's box asks.
+    timeout 120 wine "$installer" /S /PATH=user /DESKTOP >"${QPV[tmp]}/reinstall.log" 2>&1 ||
+        fail "the installer failed over an install: $(tail -n 5 "${QPV[tmp]}/reinstall.log")"
+    [[ -f "$install_dir/bin/quorvel-viewer.exe" ]] || fail "nothing installed over the install"
+    user_path_has_bin ||
+        fail "bin is not on the user's PATH after an install over an install: $(key_value "$user_environment" PATH 64)"
+    check_shortcut "$desktop_shortcut" "desktop shortcut"
+    log "installed again over it with /DESKTOP: bin still on the user's PATH, a desktop shortcut"
     echo "$install_dir/bin/quorvel-viewer.exe"
 }
 
@@ -157,6 +175,8 @@ after_viewer() {
         fail "still registered for Add/Remove Programs"
     wait_until 30 "the Start-menu folder to go" test ! -e "$start_menu" ||
         fail "the Start-menu folder is left"
+    wait_until 30 "the desktop shortcut to go" test ! -e "$desktop_shortcut" ||
+        fail "the desktop shortcut is left"
     wait_until 30 "the registry key $maker_key to go" key_gone "$maker_key" ||
         fail "the registry key $maker_key is left"
     wait_until 30 "the thumbnail provider's class to go" key_gone "$class_key" 64 ||
@@ -166,5 +186,5 @@ after_viewer() {
     cmp -s "${QPV[tmp]}/classes-before.reg" "${QPV[tmp]}/classes-uninstalled.reg" ||
         fail "the uninstaller left file types changed: $(diff "${QPV[tmp]}/classes-before.reg" "${QPV[tmp]}/classes-uninstalled.reg" | head -n 10)"
     ! user_path_has_bin || fail "bin is left on the user's PATH: $(key_value "$user_environment" PATH 64)"
-    log "uninstalled: the program's folder, shortcut, thumbnail provider, PATH entry and registration are gone"
+    log "uninstalled: the program's folder, shortcuts, thumbnail provider, PATH entry and registration are gone"
 }
