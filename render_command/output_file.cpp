@@ -184,9 +184,17 @@ bool IsStandardOutput(const std::string& output) {
 int WriteStandardOutput(const std::function<int(std::FILE*, std::string*)>& write,
                         std::string* error) {
     std::string reason;
-    if (!write(stdout, &reason)) return *error = "cannot write: " + reason, 0;
-    if (std::fflush(stdout) != 0) return *error = CannotWrite(errno), 0;
-    return 1;
+    if (!write(stdout, &reason)) {
+        *error = "cannot write: " + reason;
+    } else if (std::fflush(stdout) != 0) {
+        *error = CannotWrite(errno);
+    } else {
+        return 1;
+    }
+    // The failure is the picture's, said once with it: standard output's error
+    // state would have it said again when the run ends.
+    std::clearerr(stdout);
+    return 0;
 }
 
 int WriteFileInPlace(const OutputTarget& target,

@@ -159,6 +159,13 @@ TEST(RenderOptionsTest, StandardOutputTakesThePicture) {
     EXPECT_FALSE(fs::exists(files.dir.File("-")));
 }
 
+TEST(RenderOptionsTest, AFailedStandardOutputIsSaidOnce) {
+    Fixture files;
+    ToolRun run = RunTool({files.screen, "-"}, "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+}
+
 TEST(RenderOptionsTest, NoPictureIsWrittenToATerminal) {
     Fixture files;
     ToolSetup setup;
