@@ -7,12 +7,11 @@
 #include <map>
 #include <thread>
 
-#include <sys/stat.h>
-
 #include "picture/palette_file.h"
 #include "picture/screen_file.h"
 #include "render/indexed_bitmap.h"
 #include "render/picture_scale.h"
+#include "render_command/file_system.h"
 #include "render_command/png_file.h"
 #include "render_command/reporter.h"
 #include "render_command/thumbnail_check.h"
@@ -40,12 +39,8 @@ std::string PaletteFailure(const RenderInput& input, const InputSource& held,
                            const FileFacts& facts) {
     if (input.disk != nullptr) return held.paletteError;
     if (facts.error == 0) return "";
-    if (facts.error == ENOENT) {
-        struct stat status;
-        if (lstat(PalettePath(input.path).c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return "";
-        return "a symbolic link to no file";
-    }
+    if (facts.error == ENOENT)
+        return IsSymbolicLink(PalettePath(input.path)) ? "a symbolic link to no file" : "";
     return ReadFailure(facts);
 }
 
@@ -126,11 +121,10 @@ int CreateFolders(const std::string& outDir, const std::string& relative, std::s
     for (size_t slash = relative.find('/'); slash != std::string::npos;
          slash = relative.find('/', slash + 1)) {
         std::string folder = outDir + "/" + relative.substr(0, slash);
-        if (mkdir(folder.c_str(), 0777) == 0) continue;
-        int reason = errno;
-        struct stat status;
+        int reason = MakeFolder(folder);
+        if (reason == 0) continue;
         if (reason == EEXIST) {
-            if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
+            if (FolderCheck(folder) == 0) continue;
             reason = ENOTDIR;
         }
         *error = "cannot create the folder " + Printable(folder) + ": " + std::strerror(reason);
@@ -167,7 +161,7 @@ JobOutcome RenderInputFile(PictureState* state, const RenderInput& input, const 
         place = [&](const StreamWrite& write, std::string* reason) {
             if (options.noClobber) return CreateNewFile(target.path, write, reason);
             if (options.kind == kThumbnail) return WriteFileInPlace(target, write, reason);
-            return ReplaceFile(target, write, reason);
+            return ReplaceOutputFile(target, write, reason);
         };
     }
     if (!OpenInput(state, input, options.mode)) return kJobFailed;

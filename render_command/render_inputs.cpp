@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "picture/palette_file.h"
+#include "render_command/file_system.h"
 
 namespace fs = std::filesystem;
 
@@ -76,13 +77,13 @@ void AddScreenFiles(const std::shared_ptr<const DiskInput>& disk, const std::str
 bool AddNamedDiskFile(const std::string& argument, std::vector<RenderInput>* inputs,
                       const FailureSink& fail) {
     size_t slash = argument.size();
-    // The image is before the last slash, or before the one ahead of it.
+    // The image is before the last separator, or before the one ahead of it.
     for (int tries = 0; tries < 2; ++tries) {
-        slash = slash == 0 ? std::string::npos : argument.rfind('/', slash - 1);
+        slash = slash == 0 ? std::string::npos : argument.find_last_of(kPathSeparators, slash - 1);
         if (slash == std::string::npos || slash == 0) return false;
         std::string image = argument.substr(0, slash);
         ImageRead read = ReadImageFile(image);
-        if (read.facts.file.error == ENOTDIR) continue;
+        if (read.facts.file.error == kThroughFileError) continue;
         if (read.facts.file.error != 0 || !read.facts.signature) return false;
         if (read.disk == nullptr) {
             fail(image, read.error);
@@ -124,8 +125,9 @@ void SearchFolder(const fs::path& folder, const std::string& shown, const std::s
                   return a.path().filename().native() < b.path().filename().native();
               });
     for (const fs::directory_entry& entry : found) {
-        std::string name = entry.path().filename().native();
-        std::string entryShown = shown + (shown.empty() || shown.back() == '/' ? "" : "/") + name;
+        std::string name = PathText(entry.path().filename());
+        std::string entryShown =
+            shown + (shown.empty() || IsPathSeparator(shown.back()) ? "" : "/") + name;
         std::string entryRelative = relative.empty() ? name : relative + "/" + name;
         // A link to a folder is not followed, so the search cannot loop.
         fs::file_status own = entry.symlink_status(error);
@@ -143,7 +145,7 @@ void SearchFolder(const fs::path& folder, const std::string& shown, const std::s
             // Only a regular file whose signature says so is an image: the read
             // checks both through its one open. One that went meanwhile is no
             // longer there.
-            ImageRead read = ReadImageFile(entry.path().native());
+            ImageRead read = ReadImageFile(PathText(entry.path()));
             int reason = read.facts.file.error;
             if (reason == ENOENT || reason == kNotRegularFile) continue;
             if (reason != 0) {
@@ -253,11 +255,11 @@ std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, b
     std::vector<RenderInput> inputs;
     for (const char* argument : arguments) {
         std::error_code error;
-        if (recursive && fs::is_directory(argument, error)) {
-            SearchFolder(argument, argument, "", &inputs, fail);
+        if (recursive && fs::is_directory(FileSystemPath(argument), error)) {
+            SearchFolder(FileSystemPath(argument), argument, "", &inputs, fail);
             continue;
         }
-        std::string name = fs::path(argument).filename().native();
+        std::string name = PathText(FileSystemPath(argument).filename());
         ImageRead read = ReadImageFile(argument);
         if (read.facts.file.error == 0 && read.facts.signature) {
             if (read.disk == nullptr)
@@ -266,7 +268,8 @@ std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, b
                 AddScreenFiles(read.disk, argument, WithoutExtension(name), &inputs);
             continue;
         }
-        if (read.facts.file.error == ENOTDIR && AddNamedDiskFile(argument, &inputs, fail)) continue;
+        if (read.facts.file.error == kThroughFileError && AddNamedDiskFile(argument, &inputs, fail))
+            continue;
         inputs.push_back(PathInput(argument, WithoutExtension(name) + ".png"));
     }
     return inputs;

@@ -28,6 +28,9 @@ void ReleaseTemporaryFile(TemporaryFile* file);
 // Installs the handler of SIGINT, SIGTERM and SIGHUP; one that is ignored (as
 // nohup leaves SIGHUP) stays ignored. Called once, before any other thread
 // starts.
+// On Windows (temporary_files_windows.cpp) the console's events stand for the
+// signals: Ctrl+C, Ctrl+Break, the console closed, logging off and shutting
+// down remove the files, then the system's handler ends the process.
 void RemoveTemporaryFilesOnSignals();
 
 #endif

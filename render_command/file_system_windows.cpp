@@ -1,0 +1,60 @@
+#include <cerrno>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "render_command/file_system.h"
+#include "render_command/windows_text.h"
+
+const char* const kPathSeparators = "/\\";
+const int kThroughFileError = ENOENT;
+
+bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
+namespace {
+
+HANDLE HandleOf(std::FILE* stream) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
+}  // namespace
+
+void PrepareStandardStreams() {
+    // A PNG picture or a JSON line goes out as it is, "\n" and all.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    SetConsoleOutputCP(CP_UTF8);
+}
+
+// The C library's isatty says yes to any character device, NUL as well: only
+// a console has a console mode.
+bool IsTerminal(std::FILE* stream) {
+    DWORD mode = 0;
+    return GetConsoleMode(HandleOf(stream), &mode) != 0;
+}
+
+bool TerminalTakesEscapes() {
+    HANDLE console = HandleOf(stderr);
+    DWORD mode = 0;
+    if (GetConsoleMode(console, &mode) == 0) return false;
+    if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) return true;
+    // Consoles before Windows 10 refuse the mode.
+    return SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+int FolderCheck(const std::string& path) {
+    DWORD attributes = GetFileAttributesW(WideText(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return LastErrorNumber();
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : kNotFolder;
+}
+
+int MakeFolder(const std::string& path) {
+    return CreateDirectoryW(WideText(path).c_str(), nullptr) ? 0 : LastErrorNumber();
+}
+
+bool IsSymbolicLink(const std::string& path) {
+    DWORD attributes = GetFileAttributesW(WideText(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
