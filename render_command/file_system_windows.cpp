@@ -53,8 +53,14 @@ int MakeFolder(const std::string& path) {
     return CreateDirectoryW(WideText(path).c_str(), nullptr) ? 0 : LastErrorNumber();
 }
 
+// A symbolic link or a junction; other reparse points (a file kept in the
+// cloud, for one) are the files they stand for.
 bool IsSymbolicLink(const std::string& path) {
-    DWORD attributes = GetFileAttributesW(WideText(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(WideText(path).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+           (found.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+            found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
 }

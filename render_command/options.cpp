@@ -111,6 +111,9 @@ int ParseArguments(int argc, char** argv, Options* options) {
     CLI::App app(kUsage, kProgram);
     app.set_help_flag();
     app.allow_extras();
+    // Options are GNU-style everywhere: on Windows too, "/x" is a path (from
+    // the current drive's root), not an option.
+    app.allow_windows_style_options(false);
     CLI::Option* modeGiven = app.add_option(kModeOption.names);
     CLI::Option* sizeGiven = app.add_option(kSizeOption.names);
     CLI::Option* thumbnailGiven = app.add_option(kThumbnailOption.names);

@@ -129,7 +129,8 @@ void SearchFolder(const fs::path& folder, const std::string& shown, const std::s
         std::string entryShown =
             shown + (shown.empty() || IsPathSeparator(shown.back()) ? "" : "/") + name;
         std::string entryRelative = relative.empty() ? name : relative + "/" + name;
-        // A link to a folder is not followed, so the search cannot loop.
+        // A link to a folder is not followed, so the search cannot loop. (The C++
+        // library of MinGW-w64 sees no links: Windows is asked.)
         fs::file_status own = entry.symlink_status(error);
         if (error) {
             // A file that went since the folder was read is no longer there.
@@ -137,7 +138,7 @@ void SearchFolder(const fs::path& folder, const std::string& shown, const std::s
                 fail(entryShown, "cannot be read: " + error.message());
             continue;
         }
-        if (fs::is_directory(own)) {
+        if (fs::is_directory(own) && !IsSymbolicLink(PathText(entry.path()))) {
             SearchFolder(entry.path(), entryShown, entryRelative, inputs, fail);
             continue;
         }

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The Wine prefix that the Windows render command's tests share, and the
+# wineserver kept up across them so that each run starts in a fraction of a
+# second.
+#
+#   wine_prefix.sh start PREFIX    makes the prefix (once) and starts wineserver
+#   wine_prefix.sh stop PREFIX     stops wineserver
+set -euo pipefail
+[[ $# -eq 2 ]] || { echo "usage: $0 start|stop PREFIX" >&2; exit 2; }
+export WINEPREFIX=$2 WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree=d;mshtml=d;winemenubuilder.exe=d'
+case $1 in
+start)
+    command -v wineboot >/dev/null || { echo "wineboot is missing" >&2; exit 1; }
+    mkdir -p "$WINEPREFIX"
+    # It ends by itself a minute after the last program, should stop not run.
+    wineserver -p60 </dev/null >/dev/null 2>&1
+    if [[ ! -d $WINEPREFIX/drive_c/windows/system32 ]]; then
+        timeout 150 wineboot -i >"$WINEPREFIX.wineboot.log" 2>&1 ||
+            { tail -n 5 "$WINEPREFIX.wineboot.log" >&2; exit 1; }
+    fi
+    [[ -d $WINEPREFIX/drive_c/windows/system32 ]] || { echo "wineboot made no prefix" >&2; exit 1; }
+    ;;
+stop)
+    wineserver -k 2>/dev/null || true
+    ;;
+*)
+    echo "usage: $0 start|stop PREFIX" >&2
+    exit 2
+    ;;
+esac
