@@ -28,6 +28,10 @@ extern const char* const kPathSeparators;
 // Whether `c` is one of them.
 bool IsPathSeparator(char c);
 
+// What joins a name to the path `shown` in the names the command shows: "/",
+// or on Windows a backslash where `shown` has one, as the user wrote it.
+const char* SeparatorAfter(const std::string& shown);
+
 // The error of opening a path through a file that is no folder: ENOTDIR, or
 // ENOENT on Windows, which does not tell it from a missing folder.
 extern const int kThroughFileError;

@@ -12,6 +12,8 @@ const int kThroughFileError = ENOTDIR;
 
 bool IsPathSeparator(char c) { return c == '/'; }
 
+const char* SeparatorAfter(const std::string&) { return "/"; }
+
 void PrepareStandardStreams() {}
 
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }

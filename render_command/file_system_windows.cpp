@@ -12,6 +12,10 @@ const int kThroughFileError = ENOENT;
 
 bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
+const char* SeparatorAfter(const std::string& shown) {
+    return shown.find('\\') != std::string::npos ? "\\" : "/";
+}
+
 namespace {
 
 HANDLE HandleOf(std::FILE* stream) {

@@ -105,7 +105,7 @@ std::string Printable(const std::string& text) {
     std::string shown;
     for (char c : text) {
         unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
+        if (c == '\\' && !IsPathSeparator(c)) {
             shown += "\\\\";  // so that an escape is never the name's own text
         } else if (byte >= 0x20 && byte != 0x7F) {
             shown += c;

@@ -116,7 +116,8 @@ int WriteEmptiedFile(std::FILE* stream, const std::function<int(std::FILE*, std:
                      const std::function<bool()>& empty, std::string* error);
 
 // `text` with control characters escaped (\n, \t, \xNN) and backslashes
-// doubled, so that a message naming it stays one line.
+// doubled (but on Windows, where they separate folders), so that a message
+// naming it stays one line.
 std::string Printable(const std::string& text);
 
 #endif

@@ -40,8 +40,8 @@ RenderInput DiskFileInput(const std::shared_ptr<const DiskInput>& disk,
                           const std::string& imageShown, size_t index, const std::string& folder) {
     const DiskFile& file = disk->image.files[index];
     std::string output = DiskFileOutputName(file) + ".png";
-    return RenderInput{imageShown + "/" + DiskFileName(file), "", disk, int(index),
-                       folder.empty() ? output : folder + "/" + output};
+    return RenderInput{imageShown + SeparatorAfter(imageShown) + DiskFileName(file), "", disk,
+                       int(index), folder.empty() ? output : folder + "/" + output};
 }
 
 // What reading a file as a disk image gave: the image, or no image with the
@@ -92,7 +92,11 @@ bool AddNamedDiskFile(const std::string& argument, std::vector<RenderInput>* inp
         int user = 0;
         std::string name;
         int index = -1;
-        if (ParseDiskFileName(std::string_view(argument).substr(slash + 1), &user, &name))
+        // U\NAME.EXT on Windows is U/NAME.EXT.
+        std::string member = argument.substr(slash + 1);
+        for (char& c : member)
+            if (IsPathSeparator(c)) c = '/';
+        if (ParseDiskFileName(member, &user, &name))
             index = FindDiskFile(read.disk->image, user, name);
         if (index < 0) {
             fail(argument, "not on the disk image");
@@ -127,7 +131,8 @@ void SearchFolder(const fs::path& folder, const std::string& shown, const std::s
     for (const fs::directory_entry& entry : found) {
         std::string name = PathText(entry.path().filename());
         std::string entryShown =
-            shown + (shown.empty() || IsPathSeparator(shown.back()) ? "" : "/") + name;
+            shown + (shown.empty() || IsPathSeparator(shown.back()) ? "" : SeparatorAfter(shown)) +
+            name;
         std::string entryRelative = relative.empty() ? name : relative + "/" + name;
         // A link to a folder is not followed, so the search cannot loop. (The C++
         // library of MinGW-w64 sees no links: Windows is asked.)

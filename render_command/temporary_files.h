@@ -30,7 +30,8 @@ void ReleaseTemporaryFile(TemporaryFile* file);
 // starts.
 // On Windows (temporary_files_windows.cpp) the console's events stand for the
 // signals: Ctrl+C, Ctrl+Break, the console closed, logging off and shutting
-// down remove the files, then the system's handler ends the process.
+// down remove the files, then end the process with the status the system's
+// handler gives it, STATUS_CONTROL_C_EXIT.
 void RemoveTemporaryFilesOnSignals();
 
 #endif

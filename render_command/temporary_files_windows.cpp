@@ -38,14 +38,17 @@ void NameFile(std::string* path, unsigned attempt) {
 }
 
 // Ctrl+C, Ctrl+Break, the console closed, the user logging off, the system
-// shutting down: the held files go, and no new one is made; then the system's
-// own handler ends the process as it would have without this one.
+// shutting down: the held files go, no new one is made, and the process ends
+// at once with the status that the system's own handler gives it
+// (STATUS_CONTROL_C_EXIT), as a signal ends it on POSIX systems: nothing more
+// is written, and no other thread runs on.
 BOOL WINAPI OnConsoleEvent(DWORD) {
     gRegistry.lock.lock();  // never unlocked: the process is ending
     gRegistry.ending = true;
     for (const std::wstring& path : gRegistry.paths)
         if (!path.empty()) DeleteFileW(path.c_str());
-    return FALSE;
+    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    return TRUE;
 }
 
 // A slot for `path`; the lock is held.

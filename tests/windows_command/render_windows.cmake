@@ -49,3 +49,14 @@ foreach(suite render_tool_test render_disk_test render_options_test render_thumb
         PROPERTIES ENVIRONMENT "QPV_RENDER_PROGRAM=${qpv_wine_render}"
                    FIXTURES_REQUIRED wine_render LABELS windows TIMEOUT 300)
 endforeach()
+
+# What is Windows' own, and the Windows command's pictures and lines beside
+# the Linux command's.
+add_executable(render_windows_test render_windows_test.cpp)
+target_link_libraries(render_windows_test PRIVATE qpv_tool_run qpv_test_files qpv_png_read
+    GTest::gtest GTest::gtest_main qpv_options)
+target_compile_definitions(render_windows_test PRIVATE
+    QPV_LINUX_RENDER="$<TARGET_FILE:quorvel-render>" QPV_WINDOWS_RENDER="${qpv_wine_render}")
+gtest_discover_tests(render_windows_test DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QPV_RENDER_PROGRAM=${qpv_wine_render}"
+               FIXTURES_REQUIRED wine_render LABELS windows TIMEOUT 300)
