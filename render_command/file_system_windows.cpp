@@ -38,14 +38,10 @@ bool IsTerminal(std::FILE* stream) {
     return GetConsoleMode(HandleOf(stream), &mode) != 0;
 }
 
-bool TerminalTakesEscapes() {
-    HANDLE console = HandleOf(stderr);
-    DWORD mode = 0;
-    if (GetConsoleMode(console, &mode) == 0) return false;
-    if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) return true;
-    // Consoles before Windows 10 refuse the mode.
-    return SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-}
+// Consoles before Windows 10 show escape sequences as text, and so does
+// Wine's, though it takes the mode that asks for them: lines are cleared with
+// spaces on every console.
+bool TerminalTakesEscapes() { return false; }
 
 int FolderCheck(const std::string& path) {
     DWORD attributes = GetFileAttributesW(WideText(path).c_str());

@@ -267,4 +267,33 @@ TEST_F(RenderWindowsTest, CtrlCLeavesNoTemporaryFile) {
     EXPECT_EQ(Contents(dir.File("stdout")), "");
 }
 
+// On a console the run shows its progress, redrawn over itself with carriage
+// returns and spaces, never with an escape sequence that an older console or
+// Wine's shows as text.
+TEST_F(RenderWindowsTest, ProgressOnAConsoleWithoutEscapeSequences) {
+    std::string out = dir.File("out");
+    fs::create_directory(out);
+    ToolSetup setup;
+    setup.err = ToolStream::kTerminal;
+    ToolRun run = RunToolWith({"-r", "--out-dir", out, dir.File("in")}, setup);
+    ASSERT_EQ(run.status, 0) << run.terminal;
+    // What Wine's console draws on the terminal: the text, among its own
+    // control sequences (CSI ... final letter), which go.
+    std::string shown;
+    for (size_t i = 0; i < run.terminal.size(); ++i) {
+        if (run.terminal.compare(i, 2, "\x1b[") == 0) {
+            size_t end = run.terminal.find_first_of(
+                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", i + 2);
+            if (end != std::string::npos) {
+                i = end;
+                continue;
+            }
+        }
+        shown += run.terminal[i];
+    }
+    EXPECT_NE(shown.find("30/30 files"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("[K"), std::string::npos) << shown;
+}
+
 }  // namespace
