@@ -60,3 +60,8 @@ target_compile_definitions(render_windows_test PRIVATE
 gtest_discover_tests(render_windows_test DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QPV_RENDER_PROGRAM=${qpv_wine_render}"
                FIXTURES_REQUIRED wine_render LABELS windows TIMEOUT 300)
+
+# The program itself: a console program that needs no DLL beside it.
+add_test(NAME windows_render_exe
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows_command/command_exe_test.sh ${QPV_WINDOWS_RENDER})
+set_tests_properties(windows_render_exe PROPERTIES LABELS windows)
