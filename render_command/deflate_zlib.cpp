@@ -7,6 +7,8 @@
 
 #include <zlib.h>
 
+#include "render_command/thread_owned.h"
+
 namespace {
 
 // The levels: below level 6, native pictures take 11 % more bytes or more;
@@ -14,8 +16,8 @@ namespace {
 // at level 6.
 int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 6 : 1; }
 
-// This thread's streams, one for each aim, made when first needed and reset
-// for each picture.
+// A thread's streams, one for each aim, made when first needed and reset for
+// each picture.
 struct Streams {
     z_stream byAim[2] = {};
     bool made[2] = {false, false};
@@ -24,7 +26,6 @@ struct Streams {
             if (made[aim]) deflateEnd(&byAim[aim]);
     }
 };
-thread_local Streams tStreams;
 
 // Feeds `size` bytes at `data` through `stream` into `out`, in pieces that its
 // 32-bit counts can hold.
@@ -57,8 +58,9 @@ int Deflate(z_stream* stream, const uint8_t* data, size_t size, std::vector<uint
 }  // namespace
 
 int ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, std::vector<uint8_t>* out) {
-    z_stream& stream = tStreams.byAim[aim];
-    bool& made = tStreams.made[aim];
+    Streams& streams = ThreadOwned<Streams>();
+    z_stream& stream = streams.byAim[aim];
+    bool& made = streams.made[aim];
     if (!made) {
         made = deflateInit(&stream, LevelFor(aim)) == Z_OK;
         if (!made) return 0;

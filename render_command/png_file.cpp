@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render_command/deflate.h"
+#include "render_command/thread_owned.h"
 
 namespace {
 
@@ -49,13 +50,12 @@ size_t RowBytes(const PngLayout& picture) {
     return (size_t(picture.width) * size_t(picture.bitDepth) + 7) / 8;
 }
 
-// This thread's buffers: the filtered rows, their zlib stream, the file.
+// A thread's buffers: the filtered rows, their zlib stream, the file.
 struct Buffers {
     std::vector<uint8_t> rows;
     std::vector<uint8_t> stream;
     std::vector<uint8_t> file;
 };
-thread_local Buffers tBuffers;
 
 // Gives back a buffer grown past what a worker keeps.
 void Trim(std::vector<uint8_t>* buffer) {
@@ -177,7 +177,7 @@ int WritePng(std::FILE* stream, const PngLayout& picture, std::string* error) {
         *error = "a PNG is 1 to 2147483647 pixels wide and high";
         return 0;
     }
-    Buffers& buffers = tBuffers;
+    Buffers& buffers = ThreadOwned<Buffers>();
     int ok = 0;
     try {
         ok = MakePng(picture, &buffers, error);

@@ -14,8 +14,8 @@ start)
     command -v wineboot >/dev/null || { echo "wineboot is missing" >&2; exit 1; }
     mkdir -p "$WINEPREFIX"
     # It ends by itself five minutes after the last program, should stop not
-    # run.
-    wineserver -p300 </dev/null >/dev/null 2>&1
+    # run; one already up (of an earlier run) serves as well.
+    wineserver -p300 </dev/null >/dev/null 2>&1 || true
     if [[ ! -d $WINEPREFIX/drive_c/windows/system32 ]]; then
         timeout 150 wineboot -i >"$WINEPREFIX.wineboot.log" 2>&1 ||
             { tail -n 5 "$WINEPREFIX.wineboot.log" >&2; exit 1; }
