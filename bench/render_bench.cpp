@@ -1,6 +1,11 @@
-// Loading a screen file and drawing the screen image, each beside a plain
-// memcpy of as many output bytes, so that their ratio can be read off one run:
-// LoadScreenImage makes 16,384 bytes, RenderScreen 640 x 200 = 128,000.
+// Loading a screen file and drawing the screen image: a raw load beside a
+// memcpy of its 16,384 bytes, its floor; RenderScreen's 640 x 200 = 128,000
+// bytes beside a memcpy of as many. A compressed load claims no floor: its
+// cost follows its tokens (a run or a literal each), not the bytes it makes,
+// and a fill or copy per token costs more than the decoder's own stores. Each
+// compressed load shows its tokens and its time per token instead, on a
+// picture-like screen (a real screen's mix of runs and literals), a blank one
+// (the fewest tokens) and noise (long stretches of literals).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -67,6 +72,31 @@ BENCHMARK(BM_Memcpy)->Apply([](benchmark::internal::Benchmark* benchmark) {
     OffsetArgs(benchmark, kPictureWidth * kPictureHeight);
 });
 
+// The tokens of the blocks of `file`, as EncodeScreenBlocks makes them: after
+// "MJH" and the block's length, 0x01 starts a run of three bytes, any other
+// byte is a literal.
+size_t CountTokens(const Bytes& file) {
+    size_t tokens = 0;
+    for (size_t at = 0; at + 5 <= file.size();) {
+        size_t length = size_t(file[at + 3] | file[at + 4] << 8);
+        at += 5;
+        for (size_t made = 0; made < length && at < file.size(); ++tokens) {
+            bool run = file[at] == 0x01;
+            made += run ? (file[at + 1] == 0 ? 256 : file[at + 1]) : 1;
+            at += run ? 3 : 1;
+        }
+    }
+    return tokens;
+}
+
+// The tokens of a compressed file, and the time each took, of a benchmark.
+void SetTokens(benchmark::State& state, const Bytes& file) {
+    double tokens = double(CountTokens(file));
+    state.counters["tokens"] = tokens;
+    state.counters["per_token"] = benchmark::Counter(
+        tokens, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // LoadScreenImage over `file`, the image placed `offset` bytes past the page
 // offset of the file's body (which follows a disk header, if any).
 void LoadScreenFile(benchmark::State& state, const Bytes& file) {
@@ -79,23 +109,27 @@ void LoadScreenFile(benchmark::State& state, const Bytes& file) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kScreenImageSize);
+    if (body == 0) SetTokens(state, file);
 }
 
 void ScreenFileArgs(benchmark::internal::Benchmark* benchmark) {
     OffsetArgs(benchmark, kScreenImageSize);
 }
 
+// The picture-like screen of the benchmarks.
+Bytes PictureScreen() { return RealScreenImage(0, 1); }
+
 void BM_LoadScreenImageRaw(benchmark::State& state) {
-    LoadScreenFile(state, Concat(DiskHeader(), SampleScreenImage()));
+    LoadScreenFile(state, Concat(DiskHeader(), PictureScreen()));
 }
 BENCHMARK(BM_LoadScreenImageRaw)->Apply(ScreenFileArgs);
 
 void BM_LoadScreenImageCompressed(benchmark::State& state) {
-    LoadScreenFile(state, EncodeScreenBlocks(SampleScreenImage(), 4096));
+    LoadScreenFile(state, EncodeScreenBlocks(PictureScreen(), 4096));
 }
 BENCHMARK(BM_LoadScreenImageCompressed)->Apply(ScreenFileArgs);
 
-// Beside the sample, the two ends of what a compressed picture holds: a blank
+// Beside the picture, the two ends of what a compressed picture holds: a blank
 // screen (64 runs of 256 a block, the fewest tokens) and noise (long stretches
 // of literals, each 0x01 a run of one), to show that the time goes with the
 // number of tokens, not with the bytes made.
@@ -113,7 +147,7 @@ BENCHMARK(BM_LoadScreenImageCompressedNoisy)->Apply(ScreenFileArgs);
 // that it replaced, on the same blocks.
 void DecodeBlocks(benchmark::State& state,
                   int32_t (*decode)(const uint8_t*, int32_t, uint8_t*, int32_t)) {
-    Bytes file = EncodeScreenBlocks(SampleScreenImage(), 4096);
+    Bytes file = EncodeScreenBlocks(PictureScreen(), 4096);
     PlacedBuffers buffers(file.size(), kScreenImageSize, 0, size_t(state.range(1)));
     std::memcpy(buffers.source, file.data(), file.size());
     for (auto _ : state) {
@@ -122,6 +156,7 @@ void DecodeBlocks(benchmark::State& state,
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kScreenImageSize);
+    SetTokens(state, file);
 }
 
 void BM_DecodeScreenBlocks(benchmark::State& state) { DecodeBlocks(state, DecodeScreenBlocks); }
@@ -134,7 +169,7 @@ BENCHMARK(BM_DecodeScreenBlocksStepwise)->Apply(ScreenFileArgs);
 
 void BM_RenderScreen(benchmark::State& state) {
     int mode = int(state.range(0));
-    Bytes image = SampleScreenImage();
+    Bytes image = PictureScreen();
     IndexedBitmap bitmap;
     if (!CreateIndexedBitmap(&bitmap, kPictureWidth, kPictureHeight, kPictureBitsPerPixel)) {
         state.SkipWithError("no memory for the bitmap");

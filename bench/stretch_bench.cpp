@@ -3,8 +3,10 @@
 // draw gives, then the hand-over of those pixels to a cairo context as
 // EndPaint does on a draw. Beside it, in the same run: the same through the
 // spare image (a target it cannot paint straight into), the old way (the
-// window's own surface, then a copy), the surface alone, a memcpy of one
-// destination frame (the floor any full repaint pays), and cairo's own
+// window's own surface, then a copy), the surface alone, a memset of one
+// destination frame (the floor any full repaint pays: it only writes the
+// frame, as a stretch must), a memcpy of one (which also reads a frame, so no
+// floor of a stretch from a small picture), and cairo's own
 // nearest-neighbour scaling of the same picture into the same target
 // (CAIRO_FILTER_NEAREST on an image surface), from the indexed bits.
 #include <benchmark/benchmark.h>
@@ -125,6 +127,17 @@ void BM_StretchDIBitsToSurface(benchmark::State& state) {
     ReleasePixelSurface(&surface);
 }
 
+void BM_FrameMemset(benchmark::State& state) {
+    size_t bytes = size_t(Width(state)) * size_t(Height(state)) * 4;
+    std::vector<uint8_t> to(bytes, 0);
+    uint8_t value = 0;
+    for (auto _ : state) {
+        std::memset(to.data(), ++value, bytes);
+        benchmark::ClobberMemory();
+    }
+    SetFrameBytes(state);
+}
+
 void BM_FrameMemcpy(benchmark::State& state) {
     size_t bytes = size_t(Width(state)) * size_t(Height(state)) * 4;
     std::vector<uint8_t> from(bytes, 0x5A);
@@ -182,6 +195,7 @@ BENCHMARK(BM_StretchDIBitsToScreen)->Apply(FrameSizes);
 BENCHMARK(BM_StretchDIBitsToScreenThroughSpare)->Apply(FrameSizes);
 BENCHMARK(BM_StretchDIBitsThenCopy)->Apply(FrameSizes);
 BENCHMARK(BM_StretchDIBitsToSurface)->Apply(FrameSizes);
+BENCHMARK(BM_FrameMemset)->Apply(FrameSizes);
 BENCHMARK(BM_FrameMemcpy)->Apply(FrameSizes);
 BENCHMARK(BM_CairoNearestScaling)->Apply(FrameSizes);
 

@@ -57,8 +57,8 @@ set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # A page that offers to put bin\ on PATH, for everyone or for the installing
-# user; not done unless chosen (a silent install leaves PATH alone), and undone
-# by the uninstaller.
+# user; not done unless chosen, and undone by the uninstaller. A silent install
+# leaves PATH alone unless given /PATH=all or /PATH=user (qpv_path_choice).
 set(CPACK_NSIS_MODIFY_PATH ON)
 
 # The Start-menu shortcut starts the viewer in the Pictures folder of whoever
@@ -80,7 +80,30 @@ set(qpv_classes "Software\\\\Classes")
 set(qpv_handler "shellex\\\\{e357fccd-a995-4576-b01f-234630154e96}")
 set(qpv_uninstall_key
     "Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\${CPACK_PACKAGE_INSTALL_DIRECTORY}")
-set(qpv_register
+# /PATH=all or /PATH=user on the command line chooses as the page does; the
+# choice is kept in the Uninstall entry, where the uninstaller reads it.
+set(qpv_path_choice)
+foreach(choice "all;1;0" "user;0;1")
+    list(GET choice 0 name)
+    list(GET choice 1 all_users)
+    list(GET choice 2 current_user)
+    list(APPEND qpv_path_choice
+        "  Push $CMDLINE"
+        "  Push '/PATH=${name}'"
+        "  Call StrStr"
+        "  Pop $0"
+        "  StrCmp $0 '' +4"
+        "  StrCpy $DO_NOT_ADD_TO_PATH 0"
+        "  StrCpy $ADD_TO_PATH_ALL_USERS ${all_users}"
+        "  StrCpy $ADD_TO_PATH_CURRENT_USER ${current_user}")
+endforeach()
+foreach(value "DoNotAddToPath;DO_NOT_ADD_TO_PATH" "AddToPathAllUsers;ADD_TO_PATH_ALL_USERS"
+        "AddToPathCurrentUser;ADD_TO_PATH_CURRENT_USER")
+    list(GET value 0 name)
+    list(GET value 1 variable)
+    list(APPEND qpv_path_choice "  WriteRegStr SHCTX '${qpv_uninstall_key}' '${name}' $${variable}")
+endforeach()
+set(qpv_register ${qpv_path_choice}
     "  SetRegView 64"
     "  WriteRegStr SHCTX '${qpv_classes}\\\\CLSID\\\\${qpv_provider}' '' 'Quorvel Picture Viewer thumbnails'"
     "  WriteRegStr SHCTX '${qpv_classes}\\\\CLSID\\\\${qpv_provider}\\\\InprocServer32' '' '$INSTDIR\\\\bin\\\\quorvel-thumbnails.dll'"

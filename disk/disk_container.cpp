@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "picture/bytes.h"
+
 namespace {
 
 constexpr char kStandardSignature[] = "MV - CPC";
@@ -31,8 +33,6 @@ constexpr size_t kSectorListOffset = 0x18;
 constexpr size_t kSectorIdSize = 8;
 constexpr size_t kMaxSectors = (kTrackInfoSize - kSectorListOffset) / kSectorIdSize;
 constexpr size_t kStoredLengthOffset = 6;
-
-size_t ReadU16le(const uint8_t* bytes) { return size_t(bytes[0] | (bytes[1] << 8)); }
 
 bool IsExtended(const uint8_t* data, size_t size) {
     return size >= kExtendedSignatureLength &&

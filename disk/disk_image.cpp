@@ -8,16 +8,12 @@
 #include <optional>
 
 #include "disk/image_file.h"
+#include "picture/bytes.h"
+#include "picture/disk_header.h"
 
 namespace {
 
 // The disk header's fields.
-constexpr size_t kHeaderTypeOffset = 18;
-constexpr size_t kHeaderLoadOffset = 21;
-constexpr size_t kHeaderExecOffset = 26;
-constexpr size_t kHeaderLengthOffset = 64;
-
-uint32_t ReadU16le(const uint8_t* bytes) { return uint32_t(bytes[0] | (bytes[1] << 8)); }
 
 // "&C5": a byte as the computer writes hexadecimal numbers.
 std::string Hex(uint8_t value) {
@@ -38,7 +34,7 @@ struct ImageSource {
 // first side as they are first needed.
 class ImageReader {
 public:
-    ImageReader(const ImageSource& source) : source_(source) {}
+    explicit ImageReader(const ImageSource& source) : source_(source) {}
 
     // Reads the disk information block; false with why.
     bool ReadInfo(std::string* error) {
@@ -102,6 +98,7 @@ public:
     }
 
     bool Read(size_t offset, size_t count, uint8_t* data) {
+        if (count == 0) return !failed_;
         if (failed_ || !source_.read(offset, count, data)) failed_ = true;
         return !failed_;
     }
@@ -248,7 +245,8 @@ int Fail(DiskImage* image) {
 int ReadDiskImage(std::span<const uint8_t> bytes, DiskImage* image, std::string* error) {
     *image = DiskImage{};
     ImageSource source{bytes.size(), [bytes](size_t offset, size_t count, uint8_t* data) {
-                           std::memcpy(data, bytes.data() + offset, count);
+                           // No bytes may be no buffer, which memcpy must not be given.
+                           if (count != 0) std::memcpy(data, bytes.data() + offset, count);
                            return true;
                        }};
     ImageReader reader(source);
@@ -326,10 +324,9 @@ int ExtractDiskFile(std::span<const uint8_t> image, const DiskFile& file,
 bool ReadDiskFileHeader(const std::vector<uint8_t>& bytes, DiskFileHeader* header) {
     if (bytes.size() < size_t(kDiskHeaderSize)) return false;
     if (!HasDiskHeader(bytes.data(), kDiskHeaderSize)) return false;
-    header->type = bytes[kHeaderTypeOffset];
-    header->load = ReadU16le(bytes.data() + kHeaderLoadOffset);
-    header->length = ReadU16le(bytes.data() + kHeaderLengthOffset) |
-                     uint32_t(bytes[kHeaderLengthOffset + 2]) << 16;
-    header->exec = ReadU16le(bytes.data() + kHeaderExecOffset);
+    header->type = bytes[kDiskHeaderTypeOffset];
+    header->load = ReadU16le(bytes.data() + kDiskHeaderLoadOffset);
+    header->length = DiskHeaderFileLength(bytes.data());
+    header->exec = ReadU16le(bytes.data() + kDiskHeaderExecOffset);
     return true;
 }

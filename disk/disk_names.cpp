@@ -26,6 +26,27 @@ std::string Stem(const DiskFile& file) {
     return file.name.substr(0, file.name.size() - file.extension.size() - 1);
 }
 
+// The index of the first file of `picture`'s user named as it is but with
+// `extension` (in any case), or -1.
+int FindBeside(const DiskImage& image, const DiskFile& picture, std::string_view extension) {
+    std::string stem = Stem(picture);
+    for (size_t i = 0; i < image.files.size(); ++i) {
+        const DiskFile& file = image.files[i];
+        if (file.user == picture.user && EqualsIgnoringCase(file.extension, extension) &&
+            Stem(file) == stem)
+            return int(i);
+    }
+    return -1;
+}
+
+// `name` with every character that cannot stand in a file name replaced by
+// '_', inside the folder of the file's user.
+std::string OutputName(const DiskFile& file, std::string name) {
+    for (char& c : name)
+        if (!IsFileNameCharacter(c)) c = '_';
+    return file.user == 0 ? name : std::to_string(file.user) + "/" + name;
+}
+
 }  // namespace
 
 int FindDiskFile(const DiskImage& image, int user, std::string_view name) {
@@ -64,20 +85,18 @@ std::string DiskFileName(const DiskFile& file) {
 
 bool IsDiskScreenFile(const DiskFile& file) { return EqualsIgnoringCase(file.extension, "SCR"); }
 
+bool IsDiskWindowFile(const DiskFile& file) { return EqualsIgnoringCase(file.extension, "WIN"); }
+
 int FindDiskPalette(const DiskImage& image, const DiskFile& screen) {
-    std::string stem = Stem(screen);
-    for (size_t i = 0; i < image.files.size(); ++i) {
-        const DiskFile& file = image.files[i];
-        if (file.user == screen.user && EqualsIgnoringCase(file.extension, "PAL") &&
-            Stem(file) == stem)
-            return int(i);
-    }
-    return -1;
+    return FindBeside(image, screen, "PAL");
 }
 
-std::string DiskFileOutputName(const DiskFile& file) {
-    std::string name = Stem(file);
-    for (char& c : name)
-        if (!IsFileNameCharacter(c)) c = '_';
-    return file.user == 0 ? name : std::to_string(file.user) + "/" + name;
+int FindDiskPlusPalette(const DiskImage& image, const DiskFile& picture) {
+    return FindBeside(image, picture, "KIT");
+}
+
+std::string DiskFileOutputName(const DiskFile& file) { return OutputName(file, Stem(file)); }
+
+std::string DiskPictureOutputName(const DiskFile& file) {
+    return OutputName(file, IsDiskWindowFile(file) ? file.name : Stem(file));
 }

@@ -24,12 +24,25 @@ std::string DiskFileName(const DiskFile& file);
 // Whether the file counts as a screen file: its extension is SCR, in any case.
 bool IsDiskScreenFile(const DiskFile& file);
 
+// Whether the file counts as a window file: its extension is WIN, in any case.
+bool IsDiskWindowFile(const DiskFile& file);
+
 // The index of the palette file of `screen`: NAME.PAL (PAL in any case) of the
 // same user, the first in the catalogue, or -1 when there is none.
 int FindDiskPalette(const DiskImage& image, const DiskFile& screen);
 
+// The index of the Plus palette file of a screen or window file `picture`:
+// NAME.KIT (KIT in any case) of the same user, the first in the catalogue, or
+// -1 when there is none.
+int FindDiskPlusPalette(const DiskImage& image, const DiskFile& picture);
+
 // "NAME" for user 0, "U/NAME" for user U: the file's name without its
 // extension, every character that cannot stand in a file name replaced by '_'.
 std::string DiskFileOutputName(const DiskFile& file);
+
+// The name a picture file's output takes: DiskFileOutputName for a screen
+// file, and for a window file the same with its extension kept ("U/NAME.WIN"),
+// so that it never meets the output of a screen of the same name.
+std::string DiskPictureOutputName(const DiskFile& file);
 
 #endif

@@ -6,6 +6,7 @@
 
 #include <new>
 
+#include "explorer/com_object.h"
 #include "explorer/module_count.h"
 #include "explorer/thumbnail_provider.h"
 
@@ -16,25 +17,16 @@ LONG gModuleReferences = 0;
 
 class ClassFactory final : public IClassFactory {
 public:
-    ClassFactory() { ModuleAddRef(); }
-    ClassFactory(const ClassFactory&) = delete;
-    ClassFactory& operator=(const ClassFactory&) = delete;
-
     IFACEMETHODIMP QueryInterface(REFIID iid, void** object) override {
         if (object == nullptr) return E_POINTER;
-        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IClassFactory)) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
+        bool known = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory);
+        return HandOut(known ? static_cast<IClassFactory*>(this) : nullptr, object);
     }
-    IFACEMETHODIMP_(ULONG) AddRef() override { return ULONG(InterlockedIncrement(&references_)); }
+    IFACEMETHODIMP_(ULONG) AddRef() override { return references_.Add(); }
     IFACEMETHODIMP_(ULONG) Release() override {
-        LONG left = InterlockedDecrement(&references_);
+        ULONG left = references_.Drop();
         if (left == 0) delete this;
-        return ULONG(left);
+        return left;
     }
 
     IFACEMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
@@ -52,9 +44,7 @@ public:
     }
 
 private:
-    ~ClassFactory() { ModuleRelease(); }
-
-    LONG references_ = 1;
+    ComReferences references_;
 };
 
 }  // namespace
@@ -65,10 +55,7 @@ bool ModuleInUse() { return InterlockedCompareExchange(&gModuleReferences, 0, 0)
 HMODULE ModuleHandle() { return gModule; }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        gModule = instance;
-        DisableThreadLibraryCalls(instance);
-    }
+    if (reason == DLL_PROCESS_ATTACH) gModule = instance;
     return TRUE;
 }
 

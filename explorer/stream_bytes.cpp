@@ -21,8 +21,9 @@ HRESULT ReadUpTo(IStream* stream, int64_t limit, std::vector<uint8_t>* bytes) {
         HRESULT result = stream->Read(bytes->data() + start, wanted, &got);
         if (FAILED(result)) return result;
         bytes->resize(start + std::min(got, wanted));
-        // S_FALSE, or fewer bytes than asked: the stream's end.
-        if (result != S_OK || got < wanted) break;
+        // S_FALSE, or no bytes: the stream's end. (A stream may give fewer
+        // bytes than asked before its end.)
+        if (result != S_OK || got == 0) break;
     }
     return S_OK;
 }

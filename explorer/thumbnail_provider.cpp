@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "explorer/module_count.h"
+#include "explorer/com_object.h"
 #include "explorer/stream_bytes.h"
 #include "explorer/thumbnail_picture.h"
 
@@ -46,28 +46,19 @@ HBITMAP MakeBitmap(const RgbPicture& picture) {
 
 class ThumbnailProvider final : public IInitializeWithStream, public IThumbnailProvider {
 public:
-    ThumbnailProvider() { ModuleAddRef(); }
-    ThumbnailProvider(const ThumbnailProvider&) = delete;
-    ThumbnailProvider& operator=(const ThumbnailProvider&) = delete;
-
     IFACEMETHODIMP QueryInterface(REFIID iid, void** object) override {
         if (object == nullptr) return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, __uuidof(IInitializeWithStream))) {
-            *object = static_cast<IInitializeWithStream*>(this);
-        } else if (IsEqualIID(iid, __uuidof(IThumbnailProvider))) {
-            *object = static_cast<IThumbnailProvider*>(this);
-        } else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, __uuidof(IInitializeWithStream)))
+            return HandOut(static_cast<IInitializeWithStream*>(this), object);
+        if (IsEqualIID(iid, __uuidof(IThumbnailProvider)))
+            return HandOut(static_cast<IThumbnailProvider*>(this), object);
+        return HandOut<IUnknown>(nullptr, object);
     }
-    IFACEMETHODIMP_(ULONG) AddRef() override { return ULONG(InterlockedIncrement(&references_)); }
+    IFACEMETHODIMP_(ULONG) AddRef() override { return references_.Add(); }
     IFACEMETHODIMP_(ULONG) Release() override {
-        LONG left = InterlockedDecrement(&references_);
+        ULONG left = references_.Drop();
         if (left == 0) delete this;
-        return ULONG(left);
+        return left;
     }
 
     // The file is read whole (as far as its readers go) here, so the stream is
@@ -107,9 +98,7 @@ public:
     }
 
 private:
-    ~ThumbnailProvider() { ModuleRelease(); }
-
-    LONG references_ = 1;
+    ComReferences references_;
     bool initialised_ = false;
     std::vector<uint8_t> bytes_;
 };

@@ -11,10 +11,12 @@
 
 #include "picture/palette_file.h"
 #include "platform/core/backend.h"
+#include "tests/support/disk_cases.h"
 #include "tests/support/disk_writer.h"
 #include "tests/support/resource_files.h"
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
+#include "tests/support/window_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -67,7 +69,7 @@ Seeds PaletteSeeds() {
 
 // The viewer's compiled menu resources, every cut of them and each of their
 // bytes set to 0x00, to 0xFF and with its top bit flipped; a file of several
-// entries before the menu; a menu template alone.
+// entries before the menu; menu templates alone.
 Seeds MenuSeeds() {
     Bytes module(kModuleResources, kModuleResources + kModuleResources_SIZE);
     Bytes nested = MenuTemplate();
@@ -82,7 +84,14 @@ Seeds MenuSeeds() {
     PutResource(&several, {5, u""}, {101, u""}, nested);
     PutResource(&several, {0, u"ODD"}, {101, u""}, {1, 2, 3});
     PutResource(&several, {kMenuResourceType, u""}, {101, u""}, nested);
-    Seeds seeds = {{"module", module}, {"several-entries", several}, {"template", nested}};
+    // Unpaired surrogates, after a header with two bytes more.
+    Bytes odd = {0x00, 0x00, 0x02, 0x00, 0xEE, 0xEE};
+    PutPopup(&odd, 0x0080, u"\xD800x\xDC00");
+    PutItem(&odd, 0x0080, 7, u"\xDBFF");
+    Seeds seeds = {{"module", module},
+                   {"several-entries", several},
+                   {"template", nested},
+                   {"unpaired-surrogates", odd}};
     for (size_t length = 0; length < module.size(); ++length) {
         seeds.push_back({"module-cut-" + std::to_string(length),
                          Bytes(module.begin(), module.begin() + long(length))});
@@ -122,6 +131,10 @@ Seeds FileNameSeeds() {
 
 // Small images of three tracks, which the fuzzer changes quickly, and whole
 // sample disks.
+// The words of a Plus palette: every level of each gun.
+constexpr uint16_t kPlusWords[16] = {0x000, 0x111, 0x222, 0x333, 0x444, 0x555, 0x666, 0x777,
+                                     0x888, 0x999, 0xAAA, 0xBBB, 0xCCC, 0xDDD, 0xEEE, 0xFFF};
+
 Seeds DiskImageSeeds() {
     std::vector<TestFile> files = {
         {0, "A.SCR", Concat(DiskHeader("A       SCR"), Bytes(2000, 0x41))},
@@ -139,16 +152,77 @@ Seeds DiskImageSeeds() {
     WriteFiles(&missing, TestFormat::kData, files);
     missing.tracks[1].sectors.pop_back();
     missing.tracks[2].present = false;
-    return {
+    Seeds seeds = {
         {"data-standard", small(TestFormat::kData, false, 1)},
         {"data-extended", small(TestFormat::kData, true, 1)},
         {"system-standard", small(TestFormat::kSystem, false, 1)},
         {"system-extended-two-sides", small(TestFormat::kSystem, true, 2)},
         {"data-standard-two-sides", small(TestFormat::kData, false, 2)},
         {"missing-sector-and-track", WriteDiskImage(missing)},
+        {"windows-and-plus-palettes",
+         [] {
+             DiskLayout layout = FormattedDisk(TestFormat::kData, true, 1, 3);
+             WriteFiles(&layout, TestFormat::kData,
+                        {{0, "T.WIN", OnDisk(SampleWindowBody(40, 6))},
+                         {0, "T.KIT", OnDisk(PlusPaletteBytes(kPlusWords))},
+                         {1, "T.WIN", SampleWindowBody(9, 3)},
+                         {1, "T.KIT", Bytes(20, 0x0F)}});
+             return WriteDiskImage(layout);
+         }()},
         {"sample-data-extended", SampleDiskImage(TestFormat::kData, true, 1)},
         {"sample-system-standard", SampleDiskImage(TestFormat::kSystem, false, 1)},
     };
+    // Shared blocks, an invalid entry, sectors of another cylinder, after the
+    // sample disk on every kind of image.
+    std::vector<DiskCase> cases = DiskReadingCases();
+    for (size_t i = std::size(kDiskVariants); i < cases.size(); ++i)
+        seeds.emplace_back(std::string("case-") + cases[i].name, std::move(cases[i].image));
+    return seeds;
+}
+
+// A file as the thumbnail provider takes it, after a byte that chooses the
+// thumbnail's side.
+Seeds FileThumbnailSeeds() {
+    Bytes program{'M', 'Z'};
+    program.resize(1024, 0);
+    Seeds seeds{
+        {"program", program},
+        {"screen", Concat(DiskHeader(), SampleScreenImage())},
+        {"compressed", EncodeScreenBlocks(SampleScreenImage(), 4096)},
+        {"disk", SampleDiskImage(TestFormat::kData, true, 1)},
+        {"window", OnDisk(SampleWindowBody(77, 20))},
+        {"tall-window", EncodeScreenBlocks(SampleWindowBody(16, 100), 4096)},
+        {"window-disk", DiskImageOf({{0, "TITLE.WIN", OnDisk(SampleWindowBody(160, 50))},
+                                     {0, "TITLE.KIT", OnDisk(PlusPaletteBytes(kPlusWords))}})},
+    };
+    for (auto& [name, bytes] : seeds) bytes.insert(bytes.begin(), uint8_t(name.size() * 7));
+    return seeds;
+}
+
+// Window files raw and in blocks, with and without a header, and damaged ones;
+// Plus palette files. Each is followed by a mode byte.
+Seeds WindowFileSeeds() {
+    Bytes body = SampleWindowBody(77, 20);
+    Bytes blocks = EncodeScreenBlocks(body, 300);
+    const uint16_t words[16] = {0x0000, 0x0FFF, 0x0F00, 0x00F0, 0x000F, 0x0123, 0x0456, 0x0789,
+                                0x0ABC, 0x0DEF, 0x0F0F, 0x0FF0, 0x00FF, 0x0321, 0x0654, 0x0987};
+    Bytes kit = PlusPaletteBytes(words);
+    Seeds seeds = {
+        {"raw-mode-0", Concat(body, {0x00})},
+        {"raw-on-disk-mode-1", Concat(OnDisk(body), {0x01})},
+        {"blocks-mode-2", Concat(blocks, {0x02})},
+        {"blocks-on-disk-mode-1", Concat(OnDisk(blocks), {0x01})},
+        {"one-pixel", Concat(SampleWindowBody(1, 1), {0x02})},
+        {"largest", Concat(SampleWindowBody(1024, 128), {0x01})},
+        {"largest-in-blocks",
+         Concat(EncodeScreenBlocks(SampleWindowBody(1024, 128), 4096), {0x00})},
+        {"trailer-of-zeros", Concat(WindowBody(WindowRows(77, 20), 0, 0), {0x01})},
+        {"filler", Bytes(1025, 0xE5)},
+        {"plus-palette", Concat(kit, {0x00})},
+        {"plus-palette-on-disk", Concat(OnDisk(kit, "PICTURE KIT"), {0x00})},
+        {"plus-palette-short", Bytes(kit.begin(), kit.end() - 1)},
+    };
+    return seeds;
 }
 
 bool WriteSeeds(const fs::path& folder, const Seeds& seeds) {
@@ -174,7 +248,9 @@ int main(int argc, char** argv) {
         !WriteSeeds(seeds / "fuzz_info_json", FileNameSeeds()) ||
         !WriteSeeds(seeds / "fuzz_screen_decoder", DecoderSeeds()) ||
         !WriteSeeds(seeds / "fuzz_disk_image", DiskImageSeeds()) ||
-        !WriteSeeds(seeds / "fuzz_picture_check", PictureCheckSeeds())) {
+        !WriteSeeds(seeds / "fuzz_picture_check", PictureCheckSeeds()) ||
+        !WriteSeeds(seeds / "fuzz_file_thumbnail", FileThumbnailSeeds()) ||
+        !WriteSeeds(seeds / "fuzz_window_file", WindowFileSeeds())) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", argv[1]);
         return 1;
     }

@@ -227,14 +227,15 @@ int32_t DecodeScreenBlocks(const uint8_t* source, int32_t sourceLength, uint8_t*
     return int32_t(cursor.out - destination);
 }
 
-bool IsLongCompressedBody(const uint8_t* body, int32_t length) {
+bool IsCompressedBodyOf(const uint8_t* body, int32_t length, int32_t size) {
+    if (size < 1) return false;
     int32_t at = 0;
     int32_t filled = 0;
-    while (filled < kScreenImageSize) {
+    while (filled < size) {
         if (length - at < 5 || !StartsWithSignature(body + at, length - at)) return false;
-        // A block of length 0 never ends; one past the image's end overfills it.
+        // A block of length 0 never ends; one past the size's end overfills it.
         int32_t owed = ReadU16le(body + at + 3);
-        if (owed == 0 || owed > kScreenImageSize - filled) return false;
+        if (owed == 0 || owed > size - filled) return false;
         filled += owed;
         at += 5;
         while (owed > 0) {
@@ -255,6 +256,10 @@ bool IsLongCompressedBody(const uint8_t* body, int32_t length) {
         }
     }
     return length - at <= kRecordPadding;
+}
+
+bool IsLongCompressedBody(const uint8_t* body, int32_t length) {
+    return IsCompressedBodyOf(body, length, kScreenImageSize);
 }
 
 bool DecodesAsBlocks(const uint8_t* body, int32_t length) {

@@ -26,9 +26,15 @@ constexpr int32_t kLongestBlockData = kScreenImageSize * (5 + 3);
 int32_t DecodeScreenBlocks(const uint8_t* source, int32_t sourceLength, uint8_t* destination,
                            int32_t capacity);
 
+// Whether a body is "MJH" blocks back to back from its first byte whose
+// lengths add up to exactly `size` (1 or more), the last ending at the body's
+// end or within its last 127 bytes (record padding).
+bool IsCompressedBodyOf(const uint8_t* body, int32_t length, int32_t size);
+
 // Whether a body of 16,384 bytes or more is compressed: "MJH" blocks back to
 // back from its first byte whose lengths add up to exactly 16,384, the last
-// ending at the body's end or within its last 127 bytes (record padding).
+// ending at the body's end or within its last 127 bytes (record padding):
+// IsCompressedBodyOf the screen image's size.
 bool IsLongCompressedBody(const uint8_t* body, int32_t length);
 
 // Whether a body (the bytes after a disk header, if any) is decoded as blocks:

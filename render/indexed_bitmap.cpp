@@ -93,9 +93,15 @@ RGBQUAD* BitmapColours(const IndexedBitmap* bitmap) {
                                       sizeof(BITMAPINFOHEADER));
 }
 
-uint8_t* BitmapRow(const IndexedBitmap* bitmap, unsigned row) {
+int32_t BitmapWidth(const IndexedBitmap* bitmap) { return bitmap->info->bmiHeader.biWidth; }
+
+int32_t BitmapHeight(const IndexedBitmap* bitmap) {
     LONG height = bitmap->info->bmiHeader.biHeight;
-    uint32_t rows = height < 0 ? uint32_t(0) - uint32_t(height) : uint32_t(height);
+    return height < 0 ? -height : height;
+}
+
+uint8_t* BitmapRow(const IndexedBitmap* bitmap, unsigned row) {
+    uint32_t rows = uint32_t(BitmapHeight(bitmap));
     if (row >= rows) row = rows - 1;
     return bitmap->bits + size_t(rows - 1 - row) * size_t(bitmap->stride);
 }

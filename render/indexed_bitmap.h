@@ -37,6 +37,10 @@ RGBQUAD* BitmapColours(const IndexedBitmap* bitmap);
 // are the last.
 uint8_t* BitmapRow(const IndexedBitmap* bitmap, unsigned row);
 
+// The bitmap's width in pixels and its height in rows, as its header declares.
+int32_t BitmapWidth(const IndexedBitmap* bitmap);
+int32_t BitmapHeight(const IndexedBitmap* bitmap);
+
 // Frees the header and pixel blocks; the record itself belongs to its owner.
 void ReleaseIndexedBitmap(IndexedBitmap* bitmap);
 

@@ -1,6 +1,7 @@
 #include "render/picture_scale.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "stretch/nearest_sample.h"
 
@@ -36,18 +37,70 @@ std::vector<std::vector<Share>> AreaShares(int32_t count, int32_t scale, int32_t
     return shares;
 }
 
+// Fills `thumbnail` (its size set) with the average colour of the area of the
+// bitmap that each of its pixels covers, summing in `Sum`, which holds
+// `area` x 255.
+template <typename Sum>
+void AverageAreas(const IndexedBitmap* bitmap, int64_t area, RgbPicture* thumbnail) {
+    int32_t pictureWidth = BitmapWidth(bitmap);
+    int32_t pictureHeight = BitmapHeight(bitmap);
+    int32_t width = thumbnail->width;
+    std::vector<std::vector<Share>> columns = AreaShares(pictureWidth, 1, width);
+    std::vector<std::vector<Share>> lines =
+        AreaShares(pictureHeight, kLineHeight, thumbnail->height);
+    const RGBQUAD* colours = BitmapColours(bitmap);
+
+    // Each picture row's colours summed over every output column's shares.
+    size_t rowLength = size_t(width) * 3;
+    std::vector<Sum> rowSums(size_t(pictureHeight) * rowLength);
+    for (int32_t y = 0; y < pictureHeight; ++y) {
+        const uint8_t* row = BitmapRow(bitmap, unsigned(y));
+        Sum* sums = rowSums.data() + size_t(y) * rowLength;
+        for (int32_t x = 0; x < width; ++x) {
+            Sum red = 0, green = 0, blue = 0;
+            for (const Share& share : columns[size_t(x)]) {
+                const RGBQUAD& colour = colours[row[share.source]];
+                Sum weight = Sum(share.weight);
+                red += weight * colour.rgbRed;
+                green += weight * colour.rgbGreen;
+                blue += weight * colour.rgbBlue;
+            }
+            sums[3 * x] = red;
+            sums[3 * x + 1] = green;
+            sums[3 * x + 2] = blue;
+        }
+    }
+
+    // Each output row: the row sums of its picture rows added up by their
+    // shares, a whole row at a time.
+    std::vector<Sum> sums(rowLength);
+    for (int32_t y = 0; y < thumbnail->height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (const Share& share : lines[size_t(y)]) {
+            const Sum* row = rowSums.data() + size_t(share.source) * rowLength;
+            Sum weight = Sum(share.weight);
+            for (size_t i = 0; i < rowLength; ++i) sums[i] += weight * row[i];
+        }
+        uint8_t* out = thumbnail->pixels.data() + size_t(y) * rowLength;
+        for (size_t i = 0; i < rowLength; ++i)
+            out[i] = uint8_t((sums[i] + Sum(area / 2)) / Sum(area));
+    }
+}
+
 }  // namespace
 
 ScaledPens StretchPens(const IndexedBitmap* bitmap, int32_t width, int32_t height) {
     ScaledPens scaled{width, height, {}, {}};
+    int32_t pictureWidth = BitmapWidth(bitmap);
+    int32_t pictureHeight = BitmapHeight(bitmap);
     std::vector<int32_t> sourceColumn(static_cast<size_t>(width));
     for (int32_t x = 0; x < width; ++x)
-        sourceColumn[size_t(x)] = int32_t(NearestSourceIndex(x, kPictureWidth, width));
+        sourceColumn[size_t(x)] = int32_t(NearestSourceIndex(x, pictureWidth, width));
     // Picture rows are taken in order, so an output row shares the last
     // stretched row whenever it takes the same picture row.
     int32_t lastSource = -1;
     for (int32_t y = 0; y < height; ++y) {
-        int32_t source = int32_t(NearestSourceIndex(y, kPictureHeight, height));
+        int32_t source = int32_t(NearestSourceIndex(y, pictureHeight, height));
         if (source != lastSource) {
             const uint8_t* row = BitmapRow(bitmap, unsigned(source));
             std::vector<uint8_t> stretched(static_cast<size_t>(width));
@@ -60,47 +113,35 @@ ScaledPens StretchPens(const IndexedBitmap* bitmap, int32_t width, int32_t heigh
     return scaled;
 }
 
+ThumbnailShape ThumbnailSize(int32_t width, int32_t lines, int32_t side) {
+    int64_t shapeWidth = std::max(width, 1);
+    int64_t shapeHeight = int64_t(std::max(lines, 1)) * kLineHeight;
+    // The shorter side, `side` times shorter / longer rounded to the nearest.
+    auto shorter = [side](int64_t length, int64_t longer) {
+        return int32_t(std::max<int64_t>((side * length * 2 + longer) / (2 * longer), 1));
+    };
+    if (shapeWidth >= shapeHeight) return ThumbnailShape{side, shorter(shapeHeight, shapeWidth)};
+    return ThumbnailShape{shorter(shapeWidth, shapeHeight), side};
+}
+
 int32_t ThumbnailHeight(int32_t side) {
-    int64_t shapeHeight = int64_t(kPictureHeight) * kLineHeight;
-    return int32_t((int64_t(side) * shapeHeight * 2 + kPictureWidth) / (2 * kPictureWidth));
+    return ThumbnailSize(kPictureWidth, kPictureHeight, side).height;
 }
 
 RgbPicture MakeThumbnail(const IndexedBitmap* bitmap, int32_t side) {
-    int32_t width = side;
-    int32_t height = ThumbnailHeight(side);
-    std::vector<std::vector<Share>> columns = AreaShares(kPictureWidth, 1, width);
-    std::vector<std::vector<Share>> lines = AreaShares(kPictureHeight, kLineHeight, height);
-    const RGBQUAD* colours = BitmapColours(bitmap);
-
-    // Each picture row's colours summed over every output column's shares.
-    std::vector<int64_t> rowSums(size_t(kPictureHeight) * size_t(width) * 3);
-    for (int32_t y = 0; y < kPictureHeight; ++y) {
-        const uint8_t* row = BitmapRow(bitmap, unsigned(y));
-        int64_t* sums = rowSums.data() + size_t(y) * size_t(width) * 3;
-        for (int32_t x = 0; x < width; ++x) {
-            int64_t red = 0, green = 0, blue = 0;
-            for (const Share& share : columns[size_t(x)]) {
-                const RGBQUAD& colour = colours[row[share.source]];
-                red += share.weight * colour.rgbRed;
-                green += share.weight * colour.rgbGreen;
-                blue += share.weight * colour.rgbBlue;
-            }
-            sums[3 * x] = red;
-            sums[3 * x + 1] = green;
-            sums[3 * x + 2] = blue;
-        }
-    }
-
-    int64_t area = int64_t(kPictureWidth) * (int64_t(kPictureHeight) * kLineHeight);
-    RgbPicture thumbnail{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 3)};
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* out = thumbnail.pixels.data() + size_t(y) * size_t(width) * 3;
-        for (int32_t i = 0; i < width * 3; ++i) {
-            int64_t sum = 0;
-            for (const Share& share : lines[size_t(y)])
-                sum += share.weight * rowSums[size_t(share.source) * size_t(width) * 3 + size_t(i)];
-            out[i] = uint8_t((sum + area / 2) / area);
-        }
-    }
+    int32_t pictureWidth = BitmapWidth(bitmap);
+    int32_t pictureHeight = BitmapHeight(bitmap);
+    ThumbnailShape shape = ThumbnailSize(pictureWidth, pictureHeight, side);
+    RgbPicture thumbnail{shape.width, shape.height,
+                         std::vector<uint8_t>(size_t(shape.width) * size_t(shape.height) * 3)};
+    // A column's shares add up to the picture's width and a line's to its
+    // height in square pixels, so no sum exceeds the area times 255: 32 bits
+    // hold every sum of a screen (640 x 400) and of the largest window, 64
+    // bits those of any larger bitmap.
+    int64_t area = int64_t(pictureWidth) * (int64_t(pictureHeight) * kLineHeight);
+    if (area * 255 + area / 2 <= INT32_MAX)
+        AverageAreas<int32_t>(bitmap, area, &thumbnail);
+    else
+        AverageAreas<int64_t>(bitmap, area, &thumbnail);
     return thumbnail;
 }

@@ -76,22 +76,28 @@ uint64_t EntryWord(const uint8_t pens[8]) {
     return word;
 }
 
-// A screen line is read eight bytes at a time, the first in the low bits.
+// The bytes are read eight at a time, the first in the low bits, and each
+// byte's eight pens copied from the table, two bytes' (16 pixels) at a time;
+// the bytes after the last eight, and the pens of the last byte that are
+// drawn, one byte at a time. Inline, so that a screen line's drawing is made
+// for its 640 pixels.
 static_assert(std::endian::native == std::endian::little, "screen bytes are read as words");
 
-// Draws the 80 bytes of a screen line as the 640 pixels of a picture row: each
-// byte's eight pens are copied from the table, two bytes' (16 pixels) at a time.
-void DrawLine(const uint8_t* line, const PixelTable table, uint8_t* row) {
-    for (int32_t x = 0; x < kScreenLineBytes; x += 8) {
-        uint64_t bytes;
-        std::memcpy(&bytes, line + x, 8);
-        for (int32_t k = 0; k < 8; k += 2) {
-            uint8_t pixels[16];
-            std::memcpy(pixels, table[(bytes >> (8 * k)) & 0xFF], 8);
-            std::memcpy(pixels + 8, table[(bytes >> (8 * k + 8)) & 0xFF], 8);
-            std::memcpy(row + 8 * (x + k), pixels, 16);
+inline void DrawPens(const uint8_t* bytes, int32_t pixels, const PixelTable table, uint8_t* row) {
+    if (pixels <= 0) return;
+    const uint8_t* whole = bytes + pixels / 8;  // past the bytes all of whose pens are drawn
+    for (; whole - bytes >= 8; bytes += 8, row += 64) {
+        uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        for (int k = 0; k < 8; k += 2) {
+            uint8_t pens[16];
+            std::memcpy(pens, table[(word >> (8 * k)) & 0xFF], 8);
+            std::memcpy(pens + 8, table[(word >> (8 * k + 8)) & 0xFF], 8);
+            std::memcpy(row + 8 * k, pens, 16);
         }
     }
+    for (; bytes < whole; ++bytes, row += 8) std::memcpy(row, table[*bytes], 8);
+    if (int32_t last = pixels % 8) std::memcpy(row, table[*bytes], size_t(last));
 }
 
 }  // namespace
@@ -113,6 +119,13 @@ void ApplyPalette(IndexedBitmap* bitmap, PaletteRecord palette) {
     }
 }
 
+void ApplyPlusPalette(IndexedBitmap* bitmap, const PlusPalette& palette) {
+    for (int32_t pen = 0; pen < kPlusPalettePens; ++pen) {
+        const PlusColour& colour = palette.pens[pen];
+        SetColourSlot(bitmap, unsigned(pen), colour.red, colour.green, colour.blue);
+    }
+}
+
 // In every mode a pen is a sum of bit weights (b7 + 2 b3 in mode 1) and stays
 // below 16, so the pens of a byte are those of its lowest set bit plus those of
 // its other bits, added pen by pen without a carry from one to the next. The
@@ -131,11 +144,15 @@ void BuildPixelTable(int mode, PixelTable table) {
     }
 }
 
+void DrawBytePens(const uint8_t* bytes, int32_t pixels, const PixelTable table, uint8_t* row) {
+    DrawPens(bytes, pixels, table, row);
+}
+
 void RenderScreen(IndexedBitmap* bitmap, const uint8_t* image, int mode, PaletteRecord palette) {
     PixelTable table;
     BuildPixelTable(mode, table);
     ApplyPalette(bitmap, palette);
     for (int32_t y = 0; y < kScreenLines; ++y) {
-        DrawLine(image + LineOffset(y), table, BitmapRow(bitmap, unsigned(y)));
+        DrawPens(image + LineOffset(y), kPictureWidth, table, BitmapRow(bitmap, unsigned(y)));
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "picture/palette_file.h"
+#include "picture/plus_palette.h"
 #include "render/indexed_bitmap.h"
 
 // The 32 hardware colours, indexed by the low 5 bits of a colour number.
@@ -37,8 +38,17 @@ void PaletteColourNumbers(PaletteRecord palette, int numbers[kPaletteGroups]);
 // Sets colour slots 0 to 16 of the bitmap from the record's colour numbers.
 void ApplyPalette(IndexedBitmap* bitmap, PaletteRecord palette);
 
+// Sets colour slots 0 to 15 of the bitmap, the pens', from a Plus palette.
+void ApplyPlusPalette(IndexedBitmap* bitmap, const PlusPalette& palette);
+
 // Fills the table for screen mode 0, 1 or 2 (any other mode is drawn as 0).
 void BuildPixelTable(int mode, PixelTable table);
+
+// Draws `pixels` pixels of the 640-wide grid from the bytes at `bytes` (the
+// ceil(pixels / 8) of them that hold those pixels) into `row`, each byte as the
+// table's eight pens: a screen line's 80 bytes, or a window's row. Nothing past
+// the first `pixels` pens of `row` is written.
+void DrawBytePens(const uint8_t* bytes, int32_t pixels, const PixelTable table, uint8_t* row);
 
 // Draws the 16,384-byte screen image into the 640 x 200, 8-bit bitmap.
 void RenderScreen(IndexedBitmap* bitmap, const uint8_t* image, int mode, PaletteRecord palette);

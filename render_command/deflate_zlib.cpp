@@ -11,10 +11,10 @@
 
 namespace {
 
-// The levels: below level 6, native pictures take 11 % more bytes or more;
-// thumbnails without filters at level 1 are smaller than with adaptive filters
-// at level 6.
-int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 6 : 1; }
+// The levels (bench/png_bench): below level 6, native pictures take 14 % more
+// bytes or more; thumbnails without filters at level 2 take fewer than with
+// adaptive filters at level 6, at level 1 more.
+int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 6 : 2; }
 
 // A thread's streams, one for each aim, made when first needed and reset for
 // each picture.
@@ -29,9 +29,10 @@ struct Streams {
 
 // Feeds `size` bytes at `data` through `stream` into `out`, in pieces that its
 // 32-bit counts can hold.
-int Deflate(z_stream* stream, const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
+size_t Deflate(z_stream* stream, const uint8_t* data, size_t size, ByteBuffer* out) {
     constexpr size_t kPiece = UINT_MAX / 2;
-    out->resize(deflateBound(stream, uLong(std::min(size, kPiece))));
+    size_t bound = deflateBound(stream, uLong(std::min(size, kPiece)));
+    if (out->size() < bound) out->resize(bound);
     size_t made = 0;
     stream->avail_in = 0;
     for (;;) {
@@ -51,13 +52,12 @@ int Deflate(z_stream* stream, const uint8_t* data, size_t size, std::vector<uint
         if (status == Z_STREAM_END) break;
         if (status != Z_OK && status != Z_BUF_ERROR) return 0;
     }
-    out->resize(made);
-    return 1;
+    return made;
 }
 
 }  // namespace
 
-int ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, std::vector<uint8_t>* out) {
+size_t ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, ByteBuffer* out) {
     Streams& streams = ThreadOwned<Streams>();
     z_stream& stream = streams.byAim[aim];
     bool& made = streams.made[aim];

@@ -39,6 +39,7 @@ std::string DiskFileListing(const std::string& imageName, std::span<const uint8_
         object["header"] = nullptr;
     }
     object["screen"] = IsDiskScreenFile(file);
+    object["window"] = IsDiskWindowFile(file);
     return Line(object);
 }
 

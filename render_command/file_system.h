@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // A path's text as std::filesystem takes it, and back: lossless both ways
 // (std::filesystem reads a plain string in the system's narrow encoding, which
@@ -57,5 +58,29 @@ int MakeFolder(const std::string& path);
 
 // Whether `path` itself is a symbolic link, wherever it leads.
 bool IsSymbolicLink(const std::string& path);
+
+// 0 when `path` is a regular file (or a link to one), kNotRegular when it is
+// another kind of file, or the error number of why it cannot be looked at (a
+// link to no file is ENOENT).
+constexpr int kNotRegular = -1;
+int RegularFileCheck(const std::string& path);
+
+// An entry of a folder: its name, and what the folder's listing says it is. A
+// link (on Windows a symbolic link or a junction) is kEntryOther, wherever it
+// leads.
+enum EntryKind : unsigned char { kEntryUnknown, kEntryFolder, kEntryOther };
+struct FolderEntry {
+    std::string name;
+    EntryKind kind;
+};
+
+// Appends the entries of the folder at `path`, but "." and "..", to
+// `entries`, in the listing's order. Returns 0, or the error number of why
+// the folder cannot be opened or read on (the entries read before are kept).
+int ListFolder(const std::string& path, std::vector<FolderEntry>* entries);
+
+// Whether the entry at `path`, listed as `kind`, is a folder itself (a link
+// to one is not); false with `error` set when that cannot be had.
+bool IsOwnFolder(const std::string& path, EntryKind kind, int* error);
 
 #endif

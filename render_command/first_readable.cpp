@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <utility>
 
+#include "disk/disk_pictures.h"
+
 void KeepFirstReadable(std::vector<RenderInput>* found) {
-    auto readable = std::find_if(found->begin(), found->end(), [](const RenderInput& input) {
-        return input.disk == nullptr || input.disk->image.files[size_t(input.file)].error.empty();
-    });
-    if (readable != found->end()) std::swap(found->front(), *readable);
+    const RenderInput& first = found->front();
+    if (first.disk != nullptr) {
+        // The inputs of one disk image are its picture files, in order.
+        int picture = FirstReadablePicture(first.disk->image);
+        auto chosen =
+            std::find_if(found->begin(), found->end(),
+                         [picture](const RenderInput& input) { return input.file == picture; });
+        if (picture >= 0 && chosen != found->end()) std::swap(found->front(), *chosen);
+    }
     found->resize(1);
 }

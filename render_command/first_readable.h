@@ -1,5 +1,5 @@
-// The one input of a run with one output: of the screen files a disk image
-// gives, its first readable one.
+// The one input of a run with one output: of the picture files a disk image
+// gives, the disk's own picture (FirstReadablePicture).
 #ifndef QPV_RENDER_COMMAND_FIRST_READABLE_H
 #define QPV_RENDER_COMMAND_FIRST_READABLE_H
 
@@ -7,9 +7,10 @@
 
 #include "render_command/render_inputs.h"
 
-// Leaves `found` (not empty) its first input that can be read: a loose file,
-// or a file of a disk image whose catalogue finds all its records. When none
-// can, the first is left, to fail with its reason.
+// Leaves `found` (not empty) one input: a loose file, or of a disk image's
+// files its first readable screen file, else its first readable window file
+// (one whose records the catalogue all finds). When none can be read, the
+// first is left, to fail with its reason.
 void KeepFirstReadable(std::vector<RenderInput>* found);
 
 #endif

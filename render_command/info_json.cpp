@@ -21,6 +21,15 @@ std::string InfoJson(const PictureInfo& info) {
     object["palette"] = info.palette.empty() ? Json(nullptr) : Json(MarkBytes(info.palette));
     object["mode"] = info.mode;
     if (!info.paletteError.empty()) object["palette_error"] = MarkBytes(info.paletteError);
+    object["kind"] = info.window ? "window" : "screen";
+    if (info.window) {
+        object["width"] = info.width;
+        object["height"] = info.height;
+    }
+    object["plus_palette"] =
+        info.plusPalette.empty() ? Json(nullptr) : Json(MarkBytes(info.plusPalette));
+    if (!info.plusPaletteError.empty())
+        object["plus_palette_error"] = MarkBytes(info.plusPaletteError);
     return Dump(object);
 }
 

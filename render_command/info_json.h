@@ -1,4 +1,4 @@
-// What --info says about a screen file, as one line of JSON.
+// What --info says about a screen or window file, as one line of JSON.
 #ifndef QPV_RENDER_COMMAND_INFO_JSON_H
 #define QPV_RENDER_COMMAND_INFO_JSON_H
 
@@ -13,10 +13,17 @@ struct PictureInfo {
     std::string palette;       // the palette file in use, or "" for the built-in one
     std::string paletteError;  // why a palette file that exists was not read, or ""
     int mode;
+    bool window = false;                // a window file, not a screen file
+    int32_t width = 0;                  // a window's, pixels of the 640-wide grid
+    int32_t height = 0;                 // a window's, lines
+    std::string plusPalette = "";       // the Plus palette file in use, or ""
+    std::string plusPaletteError = "";  // why a Plus palette file there was not read, or ""
 };
 
 // One JSON object, without the line's end: file, size, header, body ("compressed"
-// or "raw"), palette (a path or null), mode, and palette_error when there is one.
+// or "raw"), palette (a path or null), mode, and palette_error when there is one;
+// then kind ("screen" or "window"), a window's width and height, plus_palette
+// (a path or null), and plus_palette_error when there is one.
 std::string InfoJson(const PictureInfo& info);
 
 // {"file": ..., "error": ...} for a file that could not be read.

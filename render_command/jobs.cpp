@@ -12,6 +12,7 @@
 #include "render/indexed_bitmap.h"
 #include "render/picture_scale.h"
 #include "render_command/file_system.h"
+#include "render_command/input_picture.h"
 #include "render_command/png_file.h"
 #include "render_command/reporter.h"
 #include "render_command/thumbnail_check.h"
@@ -28,50 +29,25 @@ constexpr uint32_t kPixelsPerMetre = 2835;
 constexpr PixelDensity kNativeDensity = {2 * kPixelsPerMetre, kPixelsPerMetre};
 constexpr PixelDensity kSquareDensity = {kPixelsPerMetre, kPixelsPerMetre};
 
-// Why a file could not be read, from what the read found.
-std::string ReadFailure(const FileFacts& facts) { return FileReadFailure(facts.error); }
-
-}  // namespace
-
-// A dangling link beside a loose file reads as a missing file, but was meant to
-// name one.
-std::string PaletteFailure(const RenderInput& input, const InputSource& held,
-                           const FileFacts& facts) {
-    if (input.disk != nullptr) return held.paletteError;
-    if (facts.error == 0) return "";
-    if (facts.error == ENOENT)
-        return IsSymbolicLink(PalettePath(input.path)) ? "a symbolic link to no file" : "";
-    return ReadFailure(facts);
-}
-
-namespace {
-
-// Opens `input` into `state` as the viewer does and applies the mode command
+// Draws `input` into `picture` as the viewer opens it, with the mode command
 // if one was given. Says what failed and returns 0, or returns 1.
-int OpenInput(PictureState* state, const RenderInput& input, int mode) {
-    InputSource held;
+int OpenInput(InputPicture* picture, const RenderInput& input, int mode) {
     std::string error;
-    if (!PrepareSource(input, &held, &error)) {
+    if (!DrawInput(input, mode, picture, &error)) {
         Fail(input.shown, error);
-        return 0;
-    }
-    OpenPictureFrom(state, held.source);
-    // A failed open keeps the previous picture's bitmap; only the screen image
-    // tells whether this file was loaded.
-    if (state->screenImage == nullptr) {
-        Fail(input.shown, ReadFailure(state->screenFacts));
         return 0;
     }
     // The picture is still written, in the built-in palette, as the viewer
     // shows it; but the colours are not the ones asked for.
-    std::string paletteFailure = PaletteFailure(input, held, state->paletteFacts);
+    std::string paletteFailure = PaletteFailure(input, *picture);
     if (!paletteFailure.empty())
-        Warn(held.paletteShown, paletteFailure + "; the built-in palette is used");
-    if (state->bitmap == nullptr) {
-        Fail(input.shown, "out of memory for the picture");
-        return 0;
+        Warn(picture->held.paletteShown, paletteFailure + "; the built-in palette is used");
+    const PlusPaletteSource& plus = picture->plus;
+    if (!plus.error.empty()) {
+        bool builtIn = IsBuiltInPalette(picture->drawn.state.currentPalette);
+        Warn(plus.shown, plus.error + (builtIn ? "; the built-in palette is used"
+                                               : "; the palette file's colours are used"));
     }
-    if (mode >= 0) SetViewModeOf(state, mode);
     return 1;
 }
 
@@ -84,6 +60,8 @@ typedef std::function<int(const StreamWrite&, std::string*)> Place;
 int WritePictureFile(const IndexedBitmap* bitmap, const Options& options, const Place& place,
                      std::string* error) {
     const RGBQUAD* table = BitmapColours(bitmap);
+    int32_t width = BitmapWidth(bitmap);
+    int32_t height = BitmapHeight(bitmap);
     PngColour palette[kPictureColours];
     for (int i = 0; i < kPictureColours; ++i)
         palette[i] = PngColour{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue};
@@ -98,8 +76,8 @@ int WritePictureFile(const IndexedBitmap* bitmap, const Options& options, const 
                          std::string* reason) { return WriteRgbPng(stream, picture, reason); },
                      error);
     }
-    IndexedRows picture{kPictureWidth, kPictureHeight,  nullptr,
-                        palette,       kPictureColours, kNativeDensity};
+    IndexedRows picture{uint32_t(width), uint32_t(height), nullptr,
+                        palette,         kPictureColours,  kNativeDensity};
     ScaledPens stretched;
     if (options.kind == kStretched) {
         stretched = StretchPens(bitmap, options.width, options.height);
@@ -108,7 +86,7 @@ int WritePictureFile(const IndexedBitmap* bitmap, const Options& options, const 
         picture.height = uint32_t(options.height);
         picture.density = kSquareDensity;
     } else {
-        for (int32_t y = 0; y < kPictureHeight; ++y) rows.push_back(BitmapRow(bitmap, unsigned(y)));
+        for (int32_t y = 0; y < height; ++y) rows.push_back(BitmapRow(bitmap, unsigned(y)));
     }
     picture.rows = rows.data();
     return place([&](std::FILE* stream,
@@ -141,8 +119,9 @@ JobOutcome Kept(const std::string& output) {
 
 // One picture of the run: opened into `state` and written to `output`, or
 // standard output.
-JobOutcome RenderInputFile(PictureState* state, const RenderInput& input, const std::string& output,
-                           const Options& options, const InputFiles& inputs) {
+JobOutcome RenderInputFile(InputPicture* picture, const RenderInput& input,
+                           const std::string& output, const Options& options,
+                           const InputFiles& inputs) {
     std::string error;
     if (options.outDir && !CreateFolders(*options.outDir, input.output, &error)) {
         Fail(output, error);
@@ -164,13 +143,14 @@ JobOutcome RenderInputFile(PictureState* state, const RenderInput& input, const 
             return ReplaceOutputFile(target, write, reason);
         };
     }
-    if (!OpenInput(state, input, options.mode)) return kJobFailed;
+    if (!OpenInput(picture, input, options.mode)) return kJobFailed;
+    const PictureState& state = picture->drawn.state;
     if (options.kind == kThumbnail &&
-        !(error = ThumbnailRefusal(input, state->screenFileData, state->screenFileSize)).empty()) {
+        !(error = ThumbnailRefusal(input, state.screenFileData, state.screenFileSize)).empty()) {
         Fail(input.shown, error);
         return kJobFailed;
     }
-    int written = WritePictureFile(state->bitmap, options, place, &error);
+    int written = WritePictureFile(DrawnBitmap(picture->drawn), options, place, &error);
     if (written == kOutputExists) return Kept(output);
     if (!written) {
         Fail(output, error);
@@ -180,14 +160,18 @@ JobOutcome RenderInputFile(PictureState* state, const RenderInput& input, const 
 }
 
 // Renders a job, saying what failed.
-JobOutcome RunJob(PictureState* state, const Job& job, const Options& options,
+JobOutcome RunJob(InputPicture* picture, const Job& job, const Options& options,
                   const InputFiles& inputs) {
+    if (!job.input->error.empty()) {
+        Fail(job.input->shown, job.input->error);
+        return kJobFailed;
+    }
     if (job.owner != nullptr) {
         Fail(job.input->shown, "same output name as " + Printable(job.owner->shown) + " (" +
                                    Printable(job.output) + ")");
         return kJobFailed;
     }
-    return RenderInputFile(state, *job.input, job.output, options, inputs);
+    return RenderInputFile(picture, *job.input, job.output, options, inputs);
 }
 
 }  // namespace
@@ -197,17 +181,17 @@ JobCounts RunJobs(const std::vector<Job>& jobs, const Options& options, const In
     std::atomic<size_t> failed{0};
     std::atomic<size_t> kept{0};
     auto work = [&] {
-        PictureState state{};
+        InputPicture picture{};
         for (size_t i = next++; i < jobs.size(); i = next++) {
             StartPicture(i);
-            JobOutcome outcome = RunJob(&state, jobs[i], options, inputs);
+            JobOutcome outcome = RunJob(&picture, jobs[i], options, inputs);
             if (outcome == kJobFailed) ++failed;
             if (outcome == kJobKept) ++kept;
             // A disk image's bytes go once its last file is done.
             jobs[i].input->disk.reset();
             PictureDone(i);
         }
-        ReleasePictureStateOf(&state);
+        ReleaseInputPicture(&picture);
     };
     size_t threads = std::min<size_t>(size_t(options.jobs), jobs.size());
     std::vector<std::thread> workers;
@@ -217,19 +201,24 @@ JobCounts RunJobs(const std::vector<Job>& jobs, const Options& options, const In
     return JobCounts{jobs.size() - failed - kept, kept, failed};
 }
 
-InputFiles RunInputs(const std::vector<RenderInput>& found) {
-    InputFiles inputs;
+InputFiles RunInputs(const std::vector<RenderInput>& found, int threads) {
+    std::vector<InputFileName> files;
     const DiskInput* lastDisk = nullptr;
     for (const RenderInput& input : found) {
+        if (!input.error.empty()) continue;
         if (input.disk != nullptr) {
             // An image's files are found together.
-            if (input.disk.get() != lastDisk) AddInputFile(&inputs, input.disk->path, "disk image");
+            if (input.disk.get() != lastDisk) files.push_back({input.disk->path, "disk image"});
             lastDisk = input.disk.get();
             continue;
         }
-        AddInputFile(&inputs, input.path, "screen file");
-        AddInputFile(&inputs, PalettePath(input.path), "palette file");
+        bool window = InputKind(input) == kWindowPicture;
+        files.push_back({input.path, window ? "window file" : "screen file"});
+        files.push_back({PalettePath(input.path), "palette file"});
+        files.push_back({PlusPalettePath(input.path), "Plus palette file"});
     }
+    InputFiles inputs;
+    AddInputFiles(&inputs, files, threads);
     return inputs;
 }
 
@@ -237,6 +226,10 @@ std::vector<Job> MakeJobs(std::vector<RenderInput>& found, const Options& option
     std::vector<Job> jobs;
     std::map<std::string, const RenderInput*> owners;
     for (RenderInput& input : found) {
+        if (!input.error.empty()) {
+            jobs.push_back(Job{&input, "", nullptr});  // its message, in its place
+            continue;
+        }
         if (!options.outDir) {
             jobs.push_back(Job{&input, options.paths[1], nullptr});
             continue;

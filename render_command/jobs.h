@@ -25,9 +25,11 @@ struct Job {
 // it.
 std::vector<Job> MakeJobs(std::vector<RenderInput>& found, const Options& options);
 
-// Every screen file of the run and the palette file beside it, and every disk
-// image: no output may replace one of them, whatever name it is given.
-InputFiles RunInputs(const std::vector<RenderInput>& found);
+// Every screen and window file of the run and the palette and Plus palette
+// files beside it, and every disk image: no output may replace one of them,
+// whatever name it is given. They are looked up on `threads` threads; inputs
+// that failed to be found are left out.
+InputFiles RunInputs(const std::vector<RenderInput>& found, int threads);
 
 // What became of a job: its picture written; its output kept, as it exists
 // and --no-clobber was given; or a failure, said through the reporter.
@@ -42,10 +44,5 @@ struct JobCounts {
 // Renders the jobs on `options.jobs` threads, each with its own picture
 // state, reporting through the reporter.
 JobCounts RunJobs(const std::vector<Job>& jobs, const Options& options, const InputFiles& inputs);
-
-// Why the palette file of `input` was not used, or "" when there is none or
-// it was read.
-std::string PaletteFailure(const RenderInput& input, const InputSource& held,
-                           const FileFacts& facts);
 
 #endif

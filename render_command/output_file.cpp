@@ -1,9 +1,11 @@
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <unistd.h>
 
 #include "render_command/file_system.h"
+#include "render_command/on_threads.h"
 #include "render_command/output_file.h"
 #include "render_command/temporary_files.h"
 
@@ -12,6 +14,22 @@ std::string CannotWrite(int error) { return std::string("cannot write: ") + std:
 std::string FolderPrefixOf(const std::string& path) {
     size_t separator = path.find_last_of(kPathSeparators);
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+void AddInputFile(InputFiles* inputs, const std::string& path, const char* what) {
+    AddInputFiles(inputs, {{path, what}}, 1);
+}
+
+void AddInputFiles(InputFiles* inputs, const std::vector<InputFileName>& files, int threads) {
+    std::vector<FileIdentity> found(files.size());
+    std::vector<char> exists(files.size());
+    // A look-up costs a few microseconds, a thread some tens.
+    OnThreads(files.size(), threads, 64,
+              [&](size_t i) { exists[i] = IdentifyFile(files[i].path, &found[i]); });
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!exists[i]) continue;
+        inputs->files.emplace(found[i], std::string(files[i].what) + " " + files[i].path);
+    }
 }
 
 int ReplaceOutputFile(const OutputTarget& target,
@@ -74,20 +92,27 @@ int WriteNewFile(int descriptor, const std::function<int(std::FILE*, std::string
     return ok;
 }
 
-int WriteEmptiedFile(std::FILE* stream, const std::function<int(std::FILE*, std::string*)>& write,
-                     const std::function<bool()>& empty, std::string* error) {
+int WriteEmptiedFile(int descriptor, const std::function<int(std::FILE*, std::string*)>& write,
+                     std::string* error) {
+    // The stream's own descriptor goes with it; this one stays to empty the
+    // file after a failure, once nothing the stream holds can be written.
+    int stays = dup(descriptor);
+    std::FILE* stream = stays >= 0 && EmptyFile(descriptor) ? fdopen(descriptor, "wb") : nullptr;
+    if (stream == nullptr) {
+        *error = CannotWrite(errno);
+        close(descriptor);
+        if (stays >= 0) close(stays);
+        return 0;
+    }
     std::string reason;
     int ok = write(stream, &reason);
-    if (ok && std::fflush(stream) != 0) {
-        ok = 0;
-        reason = std::strerror(errno);
-    }
-    // No part of a picture is left for the reader to take as one.
-    if (!ok && !empty()) reason += std::string("; ") + std::strerror(errno);
     if (std::fclose(stream) != 0 && ok) {
         ok = 0;
         reason = std::strerror(errno);
     }
+    // No part of a picture is left for the reader to take as one.
+    if (!ok && !EmptyFile(stays)) reason += std::string("; ") + std::strerror(errno);
+    close(stays);
     if (!ok) *error = "cannot write: " + reason;
     return ok;
 }

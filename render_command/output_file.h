@@ -11,17 +11,32 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The files a run reads, by identity (device and inode; on Windows the
 // volume's serial number and the file's index on it), so that another
 // spelling of the path or a link to the file is known as well. Each maps to
 // what it is, for the message ("the screen file a.scr").
+typedef std::pair<uint64_t, uint64_t> FileIdentity;
 struct InputFiles {
-    std::map<std::pair<uint64_t, uint64_t>, std::string> files;
+    std::map<FileIdentity, std::string> files;
 };
+
+// Whether the file at `path` (through any link) exists, with its identity.
+bool IdentifyFile(const std::string& path, FileIdentity* identity);
 
 // Adds the file at `path`, if it exists, as `what` ("screen file").
 void AddInputFile(InputFiles* inputs, const std::string& path, const char* what);
+
+// A file for AddInputFiles: its path, and what it is.
+struct InputFileName {
+    std::string path;
+    const char* what;
+};
+
+// Adds each of `files` as AddInputFile does, in their order (the first of
+// two names of one file names it), looked up on up to `threads` threads.
+void AddInputFiles(InputFiles* inputs, const std::vector<InputFileName>& files, int threads);
 
 // Where an output goes once checked: `path` is the file that is created or
 // replaced (a symbolic link's target); `exists` says whether it exists, and
@@ -109,11 +124,14 @@ int OpenTemporaryBeside(const std::string& path, TemporaryFile* temporary, std::
 int WriteNewFile(int descriptor, const std::function<int(std::FILE*, std::string*)>& write,
                  const std::function<void()>& remove, std::string* error);
 
-// Writes through `write` into `stream`, a file emptied for it, then closes the
-// stream; a failure empties the file again through `empty` (false, with errno
-// set, when that fails too). Returns 1, or 0 with the reason in `error`.
-int WriteEmptiedFile(std::FILE* stream, const std::function<int(std::FILE*, std::string*)>& write,
-                     const std::function<bool()>& empty, std::string* error);
+// Empties the file open as `descriptor`: true, or false with errno set.
+bool EmptyFile(int descriptor);
+
+// Empties the file open as `descriptor` and writes through `write` into it,
+// then closes it; a failure empties it again, once nothing the stream held can
+// still be written. Returns 1, or 0 with the reason in `error`.
+int WriteEmptiedFile(int descriptor, const std::function<int(std::FILE*, std::string*)>& write,
+                     std::string* error);
 
 // `text` with control characters escaped (\n, \t, \xNN) and backslashes
 // doubled (but on Windows, where they separate folders), so that a message

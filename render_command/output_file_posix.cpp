@@ -40,11 +40,11 @@ int ResolveLink(const std::string& link, std::string* resolved, std::string* err
 
 }  // namespace
 
-void AddInputFile(InputFiles* inputs, const std::string& path, const char* what) {
+bool IdentifyFile(const std::string& path, FileIdentity* identity) {
     struct stat status;
-    if (stat(path.c_str(), &status) != 0) return;
-    inputs->files.emplace(std::make_pair(uint64_t(status.st_dev), uint64_t(status.st_ino)),
-                          std::string(what) + " " + path);
+    if (stat(path.c_str(), &status) != 0) return false;
+    *identity = {uint64_t(status.st_dev), uint64_t(status.st_ino)};
+    return true;
 }
 
 int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarget* target,
@@ -85,6 +85,8 @@ int GiveAttributes(int descriptor, const OutputTarget& target) {
     return fchmod(descriptor, target.exists ? target.mode : NewFileMode()) == 0 ? 0 : errno;
 }
 
+bool EmptyFile(int descriptor) { return ftruncate(descriptor, 0) == 0; }
+
 int SyncToDisk(int descriptor) { return fsync(descriptor) == 0 ? 0 : errno; }
 
 int MoveIntoPlace(const std::string& from, const std::string& to) {
@@ -117,16 +119,10 @@ int WriteFileInPlace(const OutputTarget& target,
     if (descriptor < 0) return *error = CannotWrite(errno), 0;
     struct stat status;
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        uint64_t(status.st_dev) != target.device || uint64_t(status.st_ino) != target.inode) {
+        uint64_t(status.st_dev) != target.device || uint64_t(status.st_ino) != target.inode ||
+        status.st_nlink != 1) {
         close(descriptor);
         return *error = "changed since it was checked; it is left as it is", 0;
     }
-    std::FILE* stream = ftruncate(descriptor, 0) == 0 ? fdopen(descriptor, "wb") : nullptr;
-    if (stream == nullptr) {
-        *error = CannotWrite(errno);
-        close(descriptor);
-        return 0;
-    }
-    return WriteEmptiedFile(
-        stream, write, [descriptor] { return ftruncate(descriptor, 0) == 0; }, error);
+    return WriteEmptiedFile(descriptor, write, error);
 }

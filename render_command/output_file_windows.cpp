@@ -11,29 +11,9 @@
 
 namespace {
 
-constexpr const char* kNotRegular = "not a regular file; it is left as it is";
+constexpr const char* kNotRegularMessage = "not a regular file; it is left as it is";
 
-// What a path names, from a handle opened on it (through any link).
-struct FileFound {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    BY_HANDLE_FILE_INFORMATION information{};
-    ~FileFound() {
-        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    }
-};
-
-// Opens `path` to look at it, not to read or write it. Returns 0, or why not.
-int Find(const std::wstring& path, FileFound* found) {
-    found->handle =
-        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (found->handle == INVALID_HANDLE_VALUE) return LastErrorNumber();
-    if (GetFileType(found->handle) != FILE_TYPE_DISK) return -1;
-    if (!GetFileInformationByHandle(found->handle, &found->information)) return LastErrorNumber();
-    return 0;
-}
-
-std::pair<uint64_t, uint64_t> IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
     return {information.dwVolumeSerialNumber,
             uint64_t(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
 }
@@ -89,16 +69,17 @@ std::string FinalPath(HANDLE handle) {
 
 }  // namespace
 
-void AddInputFile(InputFiles* inputs, const std::string& path, const char* what) {
+bool IdentifyFile(const std::string& path, FileIdentity* identity) {
     FileFound found;
-    if (Find(WideText(path), &found) != 0) return;
-    inputs->files.emplace(IdentityOf(found.information), std::string(what) + " " + path);
+    if (FindFile(WideText(path), &found) != 0) return false;
+    *identity = IdentityOf(found.information);
+    return true;
 }
 
 int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarget* target,
                 std::string* error) {
     *target = OutputTarget{output, false, 0, 0, 0, 0, 0, 0};
-    if (IsDevicePath(output)) return *error = kNotRegular, 0;
+    if (IsDevicePath(output)) return *error = kNotRegularMessage, 0;
     std::wstring wide = WideText(output);
     DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -110,10 +91,10 @@ int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarge
         return 1;
     }
     FileFound found;
-    int reason = Find(wide, &found);
+    int reason = FindFile(wide, &found);
     bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (reason == ENOENT && link) return *error = "cannot write: a symbolic link to no file", 0;
-    if (reason < 0) return *error = kNotRegular, 0;
+    if (reason < 0) return *error = kNotRegularMessage, 0;
     if (reason != 0) return *error = CannotWrite(reason), 0;
     if ((found.information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return *error = CannotWrite(EISDIR), 0;
@@ -126,7 +107,7 @@ int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarge
         if (target->path.empty()) return *error = CannotWrite(LastErrorNumber()), 0;
     }
     target->exists = true;
-    std::pair<uint64_t, uint64_t> identity = IdentityOf(found.information);
+    FileIdentity identity = IdentityOf(found.information);
     target->device = identity.first;
     target->inode = identity.second;
     target->links = found.information.nNumberOfLinks;
@@ -135,6 +116,12 @@ int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarge
 
 // A new file takes its folder's permissions, as Windows gives them.
 int GiveAttributes(int, const OutputTarget&) { return 0; }
+
+bool EmptyFile(int descriptor) {
+    int reason = _chsize_s(descriptor, 0);
+    if (reason != 0) errno = reason;
+    return reason == 0;
+}
 
 int SyncToDisk(int descriptor) {
     return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)))
@@ -176,7 +163,7 @@ bool IsStandardOutput(const std::string& output) {
     return standard != nullptr && standard != INVALID_HANDLE_VALUE &&
            GetFileType(standard) == FILE_TYPE_DISK &&
            GetFileInformationByHandle(standard, &information) &&
-           Find(WideText(output), &named) == 0 &&
+           FindFile(WideText(output), &named) == 0 &&
            IdentityOf(named.information) == IdentityOf(information);
 }
 
@@ -192,21 +179,15 @@ int WriteFileInPlace(const OutputTarget& target,
     if (GetFileType(handle) != FILE_TYPE_DISK ||
         !GetFileInformationByHandle(handle, &information) ||
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-        IdentityOf(information) != std::make_pair(target.device, target.inode)) {
+        IdentityOf(information) != FileIdentity(target.device, target.inode) ||
+        information.nNumberOfLinks != 1) {
         CloseHandle(handle);
         return *error = "changed since it was checked; it is left as it is", 0;
     }
-    int descriptor =
-        SetEndOfFile(handle) ? _open_osfhandle(reinterpret_cast<intptr_t>(handle), 0) : -1;
-    std::FILE* stream = descriptor >= 0 ? _fdopen(descriptor, "wb") : nullptr;
-    if (stream == nullptr) {
-        *error = CannotWrite(descriptor < 0 ? LastErrorNumber() : errno);
-        if (descriptor >= 0)
-            _close(descriptor);
-        else
-            CloseHandle(handle);
-        return 0;
+    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), 0);
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        return *error = CannotWrite(EMFILE), 0;
     }
-    return WriteEmptiedFile(
-        stream, write, [descriptor] { return _chsize_s(descriptor, 0) == 0; }, error);
+    return WriteEmptiedFile(descriptor, write, error);
 }

@@ -1,6 +1,7 @@
 #include "render_command/png_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -52,14 +53,14 @@ size_t RowBytes(const PngLayout& picture) {
 
 // A thread's buffers: the filtered rows, their zlib stream, the file.
 struct Buffers {
-    std::vector<uint8_t> rows;
-    std::vector<uint8_t> stream;
-    std::vector<uint8_t> file;
+    ByteBuffer rows;
+    ByteBuffer stream;
+    ByteBuffer file;
 };
 
 // Gives back a buffer grown past what a worker keeps.
-void Trim(std::vector<uint8_t>* buffer) {
-    if (buffer->capacity() > kKeptBuffer) std::vector<uint8_t>().swap(*buffer);
+void Trim(ByteBuffer* buffer) {
+    if (buffer->capacity() > kKeptBuffer) ByteBuffer().swap(*buffer);
 }
 
 void StoreU32(uint8_t* at, uint32_t value) {
@@ -71,7 +72,7 @@ void StoreU32(uint8_t* at, uint32_t value) {
 
 // A chunk: the length of its data, its type, the data, and the CRC of type and
 // data.
-void PutChunk(std::vector<uint8_t>* out, const char type[4], const uint8_t* data, size_t size) {
+void PutChunk(ByteBuffer* out, const char type[4], const uint8_t* data, size_t size) {
     size_t start = out->size();
     out->resize(start + 8);
     StoreU32(out->data() + start, uint32_t(size));
@@ -104,8 +105,25 @@ uint8_t* PackRow(const uint8_t* from, uint32_t width, uint8_t* to) {
     return to;
 }
 
+// A row of 4-bit indices, eight pixels at a time where the machine is little-
+// endian: of eight bytes p0 to p7, the four (p0 << 4 | p1), (p2 << 4 | p3)...
+uint8_t* PackRow4(const uint8_t* from, uint32_t width, uint8_t* to) {
+    uint32_t eights = std::endian::native == std::endian::little ? width / 8 : 0;
+    for (uint32_t i = 0; i < eights; ++i, from += 8, to += 4) {
+        uint64_t pens;
+        std::memcpy(&pens, from, 8);
+        pens &= 0x0F0F0F0F0F0F0F0Fu;
+        // Byte 2k becomes (p2k << 4 | p2k+1); then bytes 0, 2, 4 and 6 close up.
+        uint64_t pairs = (pens << 4 | pens >> 8) & 0x00FF00FF00FF00FFu;
+        pairs = (pairs | pairs >> 8) & 0x0000FFFF0000FFFFu;
+        uint32_t packed = uint32_t(pairs | pairs >> 16);
+        std::memcpy(to, &packed, 4);
+    }
+    return PackRow<4>(from, width - eights * 8, to);
+}
+
 // Each row in the file: filter type 0 (none), then its pixels.
-void FilterRows(const PngLayout& picture, size_t rowBytes, std::vector<uint8_t>* out) {
+void FilterRows(const PngLayout& picture, size_t rowBytes, ByteBuffer* out) {
     out->resize(size_t(picture.height) * (rowBytes + 1));
     uint8_t* to = out->data();
     bool whole = picture.colourType == kColourTypeRgb || picture.bitDepth == 8;
@@ -116,7 +134,7 @@ void FilterRows(const PngLayout& picture, size_t rowBytes, std::vector<uint8_t>*
             std::memcpy(to, from, rowBytes);
             to += rowBytes;
         } else if (picture.bitDepth == 4) {
-            to = PackRow<4>(from, picture.width, to);
+            to = PackRow4(from, picture.width, to);
         } else if (picture.bitDepth == 2) {
             to = PackRow<2>(from, picture.width, to);
         } else {
@@ -134,11 +152,12 @@ int MakePng(const PngLayout& picture, Buffers* buffers, std::string* error) {
     }
     FilterRows(picture, rowBytes, &buffers->rows);
     DeflateAim aim = picture.colourType == kColourTypeRgb ? kDeflateRgb : kDeflateIndexed;
-    if (!ZlibCompress(buffers->rows.data(), buffers->rows.size(), aim, &buffers->stream)) {
+    size_t length = ZlibCompress(buffers->rows.data(), buffers->rows.size(), aim, &buffers->stream);
+    if (length == 0) {
         *error = "out of memory";
         return 0;
     }
-    std::vector<uint8_t>& file = buffers->file;
+    ByteBuffer& file = buffers->file;
     file.assign({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
     // Width, height, bit depth, colour type; deflate, filter method 0, no
     // interlace.
@@ -162,10 +181,9 @@ int MakePng(const PngLayout& picture, Buffers* buffers, std::string* error) {
         PutChunk(&file, "pHYs", density, sizeof density);
     }
     // The stream in as many IDATs as the longest chunk needs.
-    const std::vector<uint8_t>& stream = buffers->stream;
-    for (size_t at = 0; at < stream.size(); at += kMaxPngValue)
-        PutChunk(&file, "IDAT", stream.data() + at,
-                 std::min<size_t>(stream.size() - at, kMaxPngValue));
+    const uint8_t* stream = buffers->stream.data();
+    for (size_t at = 0; at < length; at += kMaxPngValue)
+        PutChunk(&file, "IDAT", stream + at, std::min<size_t>(length - at, kMaxPngValue));
     PutChunk(&file, "IEND", nullptr, 0);
     return 1;
 }

@@ -4,7 +4,9 @@
 // View > Mode command; the 640 x 200 bitmap is written as an indexed PNG with
 // its 16 colours, stretched to a size as the window stretches it, or made into
 // a thumbnail. Screen files are loose, or files of disk images, whose bytes
-// and palette file's bytes the viewer's open takes from memory. Many files are
+// and palette file's bytes the viewer's open takes from memory. Window files
+// and Plus palette files, which the viewer does not read, are drawn beside
+// them (input_picture.cpp). Many files are
 // rendered on all cores; --info describes files instead, and --list the files
 // of disk images. Here are main and those three modes: the command line is read
 // in options.cpp, the messages go through reporter.cpp and the pictures are
@@ -21,6 +23,7 @@
 #include "render_command/file_system.h"
 #include "render_command/first_readable.h"
 #include "render_command/info_json.h"
+#include "render_command/input_picture.h"
 #include "render_command/jobs.h"
 #include "render_command/options.h"
 #include "render_command/reporter.h"
@@ -34,10 +37,6 @@ constexpr size_t kFewFiles = 5;
 
 int Render(const Options& options) {
     size_t failed = 0;
-    FailureSink fail = [&](const std::string& name, const std::string& reason) {
-        Fail(name, reason);
-        ++failed;
-    };
     if (options.outDir) {
         int reason = FolderCheck(*options.outDir);
         if (reason != 0) {
@@ -47,16 +46,16 @@ int Render(const Options& options) {
     }
     std::vector<const char*> screens = PathArguments(options);
     if (!options.outDir) screens.resize(1);
-    std::vector<RenderInput> found = FindInputs(screens, options.recursive, fail);
+    std::vector<RenderInput> found = FindInputs(screens, options.recursive, options.jobs);
     if (!options.outDir) {
-        // One output: a disk image gives its first readable screen file.
+        // One output: a disk image gives its own picture.
         if (found.empty()) {
-            if (failed == 0) Fail(screens[0], "no screen files on the disk image");
+            Fail(screens[0], "no screen or window files on the disk image");
             return kExitFailed;
         }
         KeepFirstReadable(&found);
     }
-    InputFiles inputs = RunInputs(found);
+    InputFiles inputs = RunInputs(found, options.jobs);
     std::vector<Job> jobs = MakeJobs(found, options);
 
     StartPictures(jobs.size(), options.outDir && !options.quiet && jobs.size() > kFewFiles &&
@@ -74,28 +73,13 @@ int Render(const Options& options) {
 }
 
 // The --info line of `input`, or its error line through `fail`.
-void DescribeInput(PictureState* state, const RenderInput& input, const FailureSink& fail) {
-    InputSource held;
+void DescribeInput(InputPicture* picture, const RenderInput& input, const FailureSink& fail) {
+    PictureInfo info;
     std::string error;
-    if (!PrepareSource(input, &held, &error)) {
+    if (!DescribePicture(input, picture, &info, &error)) {
         fail(input.shown, error);
         return;
     }
-    if (!LoadPictureFrom(state, held.source)) {
-        fail(input.shown, FileReadFailure(state->screenFacts.error));
-        return;
-    }
-    const uint8_t* data = state->screenFileData;
-    int32_t size = state->screenFileSize;
-    bool header = HasDiskHeader(data, size);
-    int32_t offset = header ? kDiskHeaderSize : 0;
-    PictureInfo info{input.shown,
-                     state->screenFacts.size,
-                     header,
-                     DecodesAsBlocks(data + offset, size - offset),
-                     IsBuiltInPalette(state->currentPalette) ? "" : held.paletteShown,
-                     PaletteFailure(input, held, state->paletteFacts),
-                     state->mode};
     std::printf("%s\n", InfoJson(info).c_str());
 }
 
@@ -106,14 +90,15 @@ int Describe(const Options& options) {
         std::printf("%s\n", InfoErrorJson(name, reason).c_str());
         status = kExitFailed;
     };
-    std::vector<RenderInput> found = FindInputs(PathArguments(options), options.recursive, fail);
-    PictureState state{};
+    std::vector<RenderInput> found =
+        FindInputs(PathArguments(options), options.recursive, options.jobs);
+    InputPicture picture{};
     for (RenderInput& input : found) {
-        DescribeInput(&state, input, fail);
+        DescribeInput(&picture, input, fail);
         // A disk image's bytes go once its last file is done.
         input.disk.reset();
     }
-    ReleasePictureStateOf(&state);
+    ReleaseInputPicture(&picture);
     return status;
 }
 

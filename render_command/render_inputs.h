@@ -1,8 +1,8 @@
-// The pictures a run of the render command takes: screen files named on the
-// command line, with --recursive the screen files inside folders, and the
-// screen files on disk images (named, or found among the inputs or, with
-// --recursive, in folders). Each is a path on disk, or a file of a disk image
-// whose catalogue is read once and shared by the inputs of all its files.
+// The pictures a run of the render command takes: screen and window files
+// named on the command line, with --recursive those inside folders, and the
+// screen and window files on disk images (named, or found among the inputs or,
+// with --recursive, in folders). Each is a path on disk, or a file of a disk
+// image whose catalogue is read once and shared by the inputs of all its files.
 #ifndef QPV_RENDER_COMMAND_RENDER_INPUTS_H
 #define QPV_RENDER_COMMAND_RENDER_INPUTS_H
 
@@ -16,20 +16,19 @@
 #include "disk/disk_image.h"
 #include "viewer/picture_state.h"
 
-// A disk image of the run: its file and its catalogue (its files, without
-// the tracks they were found on), read while the inputs are gathered, and its
-// bytes as far as its tracks go, read again when the first of its files needs
-// them and freed with it once its last file is done. Its inputs share it from
-// any thread.
+// A disk image of the run: its file and its catalogue, read while the inputs
+// are gathered, and the sectors of its readable files, read when the first of
+// its files needs them and freed with it once its last file is done. Its
+// inputs share it from any thread.
 struct DiskInput {
     DiskInput(std::string imagePath, DiskImage catalogue);
     // An image whose bytes are in memory already, and held from the start.
     DiskInput(std::string imagePath, DiskImage catalogue, std::vector<uint8_t> bytes);
 
-    // The image's bytes, read on first use as the catalogue was (one open,
-    // no further than its tracks); nullptr with why when the file can no
-    // longer be read or no longer holds the same files, and so for every
-    // later call.
+    // The image's files' sectors, read on first use as the catalogue was
+    // (one open, nothing else of the image); nullptr with why when the file
+    // can no longer be read or no longer holds the same files, and so for
+    // every later call.
     const std::vector<uint8_t>* Bytes(std::string* error) const;
 
     const std::string path;
@@ -48,6 +47,11 @@ struct RenderInput {
     std::shared_ptr<const DiskInput> disk;  // the image that holds it
     int file;                               // its index in the image's catalogue
     std::string output;                     // where its picture goes inside the output folder
+    // Why the input cannot be had, or empty. An input that was found to fail
+    // while the inputs were gathered (a folder or a disk image that cannot be
+    // read, a file that is not on its image) keeps its place among them, so
+    // that its message comes in the order of the inputs.
+    std::string error = {};
 };
 
 // The files the viewer's open reads an input from, made ready: the source, and
@@ -63,32 +67,46 @@ struct InputSource {
 };
 
 // Makes `input` ready to open into `held`, which must stay where it is while
-// the source is used. Returns 1, or 0 with why its file cannot be read.
+// the source is used. Returns 1, or 0 with why its file cannot be read (for
+// an input that failed while it was found, its error).
 int PrepareSource(const RenderInput& input, InputSource* held, std::string* error);
 
 // Says that `name` failed for `reason`.
 typedef std::function<void(const std::string& name, const std::string& reason)> FailureSink;
 
 // The inputs named by `arguments`, in order. A file is one input, its output
-// NAME.png (NAME being its file name without the extension). A disk image
-// (known by its signature, whatever its name) gives the inputs of its screen
-// files (extension SCR) in the order of their first directory entries, each
-// going to GAME/NAME.png, or GAME/U/NAME.png for user U other than 0, GAME
-// being the image's file name without its extension. IMAGE/NAME.EXT (user 0)
-// and IMAGE/U/NAME.EXT (user U) name one file of an image, of any extension,
-// which goes to NAME.png or U/NAME.png. With `recursive`, a folder gives every
-// regular file inside whose name ends in ".scr" (in any case), and the screen
-// files of every disk image inside whose name ends in ".dsk" (in any case),
-// sorted by name, each going to its path inside the folder with ".png" for its
-// extension, or with the image's output folder in place of the image; links
-// to folders are not followed. A folder that cannot be read, and an image that
-// cannot be read, are reported to `fail` and skipped.
+// PictureOutputName of its file name. A disk image (known by its signature,
+// whatever its name) gives the inputs of its screen files (extension SCR) and
+// window files (extension WIN) in the order of their first directory entries,
+// each going to GAME/NAME.png (GAME/NAME.WIN.png for a window), or below
+// GAME/U/ for user U other than 0, GAME being the image's file name without
+// its extension. IMAGE/NAME.EXT (user 0) and IMAGE/U/NAME.EXT (user U) name
+// one file of an image, of any extension, which goes to NAME.png or U/NAME.png
+// (the extension kept for a window). With `recursive`, a folder gives every
+// regular file inside whose name ends in ".scr" or ".win" (in any case), and
+// the picture files of every disk image inside whose name ends in ".dsk" (in
+// any case), sorted by name, each going to its path inside the folder as
+// PictureOutputName gives it, or with the image's output folder in place of
+// the image; links to folders are not followed. A folder that cannot be read,
+// an image that cannot be read, a file that is not on its image and a link
+// that cannot be followed are inputs with their error, in their place. The
+// folders are walked on this thread; the files they hold and the files named
+// are read on up to `threads` threads, each disk image once for its catalogue.
 std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, bool recursive,
-                                    const FailureSink& fail);
+                                    int threads);
 
 // The name of a screen file without its extension, as the palette file's name
 // is found: the characters after its last dot, unless that dot is its first.
 std::string WithoutExtension(const std::string& name);
+
+// Whether a file named `name` is a window file: its extension is "win", in
+// any case.
+bool IsWindowFileName(const std::string& name);
+
+// Where the picture of the file `name` goes (a path relative to the output
+// folder): NAME.png for a screen file, NAME.WIN.png for a window file, whose
+// extension is kept so that it never meets a screen of the same name.
+std::string PictureOutputName(const std::string& name);
 
 // The palette file's name beside the screen file `screenPath`.
 std::string PalettePath(const std::string& screenPath);

@@ -22,19 +22,18 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kSlots = 1024;
 
 // A slot's states. A path is written only while its slot is kFilling, by the
-// thread that took it, and with the ending signals blocked on that thread;
-// the handler waits out a kFilling slot, and removes the file of a kHeld one.
+// thread that took it, with the ending signals blocked on that thread and
+// without taking any lock; the handler waits out a kFilling slot, and removes
+// the file of a kHeld one.
 enum SlotState : int { kFree, kFilling, kHeld };
-
-struct Slot {
-    std::atomic<int> state{kFree};
-    char path[PATH_MAX];
-};
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "the handler reads the registry without locks");
 
-Slot gSlots[kSlots];
+// The slots' states side by side, and their paths apart: zero before the
+// program starts, so that a run touches only the pages of the slots it uses.
+std::atomic<int> gStates[kSlots];
+char gPaths[kSlots][PATH_MAX];
 
 // Set by the handler before it reads any slot. A thread that takes a slot
 // looks at it after taking it, and writes no path once it is set: so the
@@ -65,7 +64,7 @@ int TakeSlot() {
     for (;;) {
         for (int i = 0; i < kSlots; ++i) {
             int expected = kFree;
-            if (gSlots[i].state.compare_exchange_strong(expected, kFilling)) return i;
+            if (gStates[i].compare_exchange_strong(expected, kFilling)) return i;
         }
         sched_yield();
     }
@@ -73,10 +72,10 @@ int TakeSlot() {
 
 // Async-signal-safe: atomic loads and unlink() only.
 void RemoveHeldFiles() {
-    for (Slot& slot : gSlots) {
-        int state = slot.state.load();
-        while (state == kFilling) state = slot.state.load();
-        if (state == kHeld) unlink(slot.path);
+    for (int i = 0; i < kSlots; ++i) {
+        int state = gStates[i].load();
+        while (state == kFilling) state = gStates[i].load();
+        if (state == kHeld) unlink(gPaths[i]);
     }
 }
 
@@ -102,31 +101,32 @@ int CreateTemporaryFile(const std::string& pattern, TemporaryFile* file) {
         return 0;
     }
     EndingSignalsBlocked blocked;
-    int index = TakeSlot();
-    Slot& slot = gSlots[index];
+    int slot = TakeSlot();
     if (gEnding.load()) {
-        slot.state.store(kFree);
+        gStates[slot].store(kFree);
         errno = EINTR;
         return 0;
     }
-    std::memcpy(slot.path, pattern.c_str(), pattern.size() + 1);
-    int descriptor = mkostemp(slot.path, O_CLOEXEC);
+    std::memcpy(gPaths[slot], pattern.c_str(), pattern.size() + 1);
+    int descriptor = mkostemp(gPaths[slot], O_CLOEXEC);
     if (descriptor < 0) {
         int reason = errno;
-        slot.state.store(kFree);
+        gStates[slot].store(kFree);
         errno = reason;
         return 0;
     }
+    gStates[slot].store(kHeld);
+    // Nothing between taking the slot and holding it allocates: the handler
+    // may be waiting for the slot on a thread it stopped inside malloc().
     file->descriptor = descriptor;
-    file->path = slot.path;
-    file->slot = index;
-    slot.state.store(kHeld);
+    file->path = gPaths[slot];
+    file->slot = slot;
     return 1;
 }
 
 void ReleaseTemporaryFile(TemporaryFile* file) {
     if (file->slot < 0) return;
-    gSlots[file->slot].state.store(kFree);
+    gStates[file->slot].store(kFree);
     file->slot = -1;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "picture/picture_check.h"
+#include "render_command/input_picture.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ bool IsNamedAsDiskImage(const std::string& path) {
 std::string ThumbnailRefusal(const RenderInput& input, const uint8_t* data, int32_t size) {
     if (input.disk == nullptr && IsNamedAsDiskImage(input.path)) return "not a disk image";
     if (IsProgramFile(data, size)) return "a program, not a CPC screen file";
+    // A window is drawn only when its trailer fits its bytes.
+    if (InputKind(input) == kWindowPicture) return "";
     if (!IsCpcScreenFile(data, size)) return "not a CPC screen file";
     return "";
 }

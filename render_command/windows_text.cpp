@@ -63,3 +63,13 @@ int ErrorNumberOf(DWORD error) {
 }
 
 int LastErrorNumber() { return errno = ErrorNumberOf(GetLastError()); }
+
+int FindFile(const std::wstring& path, FileFound* found) {
+    found->handle =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (found->handle == INVALID_HANDLE_VALUE) return LastErrorNumber();
+    if (GetFileType(found->handle) != FILE_TYPE_DISK) return -1;
+    if (!GetFileInformationByHandle(found->handle, &found->information)) return LastErrorNumber();
+    return 0;
+}

@@ -46,8 +46,11 @@ TEST(Deflate, EveryStreamInflatesToItsInput) {
     for (const auto& c : cases) {
         for (DeflateAim aim : {kDeflateIndexed, kDeflateRgb}) {
             SCOPED_TRACE(std::string(c.name) + (aim == kDeflateIndexed ? " indexed" : " rgb"));
-            Bytes stream{0xEE};  // replaced, not appended to
-            ASSERT_EQ(ZlibCompress(c.data.data(), c.data.size(), aim, &stream), 1);
+            ByteBuffer buffer(5, 0xEE);  // written over from the start, not appended to
+            size_t length = ZlibCompress(c.data.data(), c.data.size(), aim, &buffer);
+            ASSERT_NE(length, 0u);
+            ASSERT_LE(length, buffer.size());
+            Bytes stream(buffer.begin(), buffer.begin() + ptrdiff_t(length));
             EXPECT_EQ(Inflate(stream, c.data.size()), c.data);
         }
     }
@@ -58,16 +61,20 @@ TEST(Deflate, EveryStreamInflatesToItsInput) {
 TEST(Deflate, StreamsAreTheSameOnEveryThreadAndEveryTime) {
     Bytes data = Noise(20000, 2);
     data.insert(data.end(), 30000, 0x11);
-    Bytes first;
-    ASSERT_EQ(ZlibCompress(data.data(), data.size(), kDeflateIndexed, &first), 1);
+    ByteBuffer buffer;
+    size_t length = ZlibCompress(data.data(), data.size(), kDeflateIndexed, &buffer);
+    ASSERT_NE(length, 0u);
+    Bytes first(buffer.begin(), buffer.begin() + ptrdiff_t(length));
     std::vector<Bytes> made(4);
     std::vector<std::thread> threads;
     for (Bytes& stream : made) {
         threads.emplace_back([&data, &stream] {
             Bytes other = Noise(5000, 3);
+            ByteBuffer buffer;
             for (int i = 0; i < 3; ++i) {
-                ZlibCompress(other.data(), other.size(), kDeflateIndexed, &stream);
-                ZlibCompress(data.data(), data.size(), kDeflateIndexed, &stream);
+                ZlibCompress(other.data(), other.size(), kDeflateIndexed, &buffer);
+                size_t length = ZlibCompress(data.data(), data.size(), kDeflateIndexed, &buffer);
+                stream.assign(buffer.begin(), buffer.begin() + ptrdiff_t(length));
             }
         });
     }

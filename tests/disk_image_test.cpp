@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "picture/palette_file.h"
+#include "tests/support/disk_cases.h"
 #include "tests/support/disk_writer.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_files.h"
@@ -52,11 +53,7 @@ void ExpectInside(const DiskImage& image, size_t size) {
 }
 
 // An image whose writing the test changes first.
-struct Fixture {
-    TestFormat format = TestFormat::kData;
-    DiskLayout layout = FormattedDisk(TestFormat::kData, true, 1);
-    std::vector<int> firstBlocks = WriteFiles(&layout, format, SampleDiskFiles());
-};
+using Fixture = SampleLayout;
 
 TEST(DiskImage, ReadsTheCatalogueAndFilesOfEveryFormat) {
     const std::vector<TestFile> files = SampleDiskFiles();
@@ -195,24 +192,7 @@ TEST(DiskImage, FirstOfDuplicateSectorIdsIsTaken) {
 
 // Block `block`'s sector `half` (0 or 1) taken out of its track.
 void RemoveSector(Fixture* f, int block, int half) {
-    SectorLayout* gone = FileSystemSector(&f->layout, f->format, size_t(block) * 2 + size_t(half));
-    ASSERT_NE(gone, nullptr);
-    for (TrackLayout& track : f->layout.tracks) {
-        for (size_t k = 0; k < track.sectors.size(); ++k) {
-            if (&track.sectors[k] == gone) {
-                track.sectors.erase(track.sectors.begin() + long(k));
-                return;
-            }
-        }
-    }
-}
-
-// The index of the sample file `name` in SampleDiskFiles().
-size_t SampleIndex(const std::string& name) {
-    std::vector<TestFile> files = SampleDiskFiles();
-    for (size_t i = 0; i < files.size(); ++i)
-        if (files[i].name == name) return i;
-    return files.size();
+    ASSERT_TRUE(RemoveFileSystemSector(&f->layout, f->format, size_t(block) * 2 + size_t(half)));
 }
 
 TEST(DiskImage, MissingSectorMakesOnlyItsFileUnreadable) {
@@ -486,16 +466,7 @@ TEST(DiskImage, OtherFilesStayReadableBesideABadOne) {
 // Blocks named more than once, by one file or by several, as real disks have
 // them: each file reads its own records, shared or not.
 TEST(DiskImage, SharedBlocksAreReadForEveryFileThatNamesThem) {
-    Fixture f;
-    for (int b = 0; b < 3; ++b)
-        WriteBlock(&f.layout, f.format, 150 + b, Bytes(1024, uint8_t(0xA0 + b)));
-    const int picture = f.firstBlocks[SampleIndex("PICTURE.SCR")];
-    WriteDirectoryEntry(&f.layout, f.format, 40,
-                        DirectoryEntry(0, "LAP", 0, 128, std::vector<int>(16, 150)));
-    WriteDirectoryEntry(&f.layout, f.format, 41, DirectoryEntry(0, "A", 0, 16, {150, 151}));
-    WriteDirectoryEntry(&f.layout, f.format, 42, DirectoryEntry(0, "B", 0, 16, {151, 152}));
-    WriteDirectoryEntry(&f.layout, f.format, 43, DirectoryEntry(0, "THIEF", 0, 1, {picture}));
-    Disk image = Read(WriteDiskImage(f.layout));
+    Disk image = Read(WriteDiskImage(SharedBlocksDisk()));
     auto blocks = [](std::initializer_list<uint8_t> fills) {
         Bytes bytes;
         for (uint8_t fill : fills) bytes.insert(bytes.end(), 1024, fill);
@@ -507,8 +478,7 @@ TEST(DiskImage, SharedBlocksAreReadForEveryFileThatNamesThem) {
         Bytes bytes;
     };
     const Case cases[] = {
-        {"LAP", blocks({0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0,
-                        0xA0, 0xA0, 0xA0, 0xA0})},
+        {"LAP", Bytes(16384, 0xA0)},
         {"A", blocks({0xA0, 0xA1})},
         {"B", blocks({0xA1, 0xA2})},
         {"THIEF", Bytes(pictureBytes.begin(), pictureBytes.begin() + 128)},
@@ -548,18 +518,10 @@ TEST(DiskImage, SixtyFourEntriesInOneBlock) {
     EXPECT_TRUE(bytes == Bytes(64 * 16384, 0x5A));
 }
 
-// A group that is no file (a blank name of user 13 whose extent 0 is missing)
-// naming every block from 0 to 255, the directory's and those past the disk's
-// end among them: the files beside it read as before.
+// A group that is no file naming every block, the directory's and those past
+// the disk's end among them: the files beside it read as before.
 TEST(DiskImage, AnInvalidEntryChangesNoOtherFile) {
-    Fixture f;
-    for (int e = 0; e < 16; ++e) {
-        std::vector<int> blocks;
-        for (int b = 0; b < 16; ++b) blocks.push_back(e * 16 + b);
-        WriteDirectoryEntry(&f.layout, f.format, size_t(40 + e),
-                            DirectoryEntry(13, "", e + 1, 0x80, blocks));
-    }
-    Disk image = Read(WriteDiskImage(f.layout));
+    Disk image = Read(WriteDiskImage(InvalidEntryDisk()));
     Bytes bytes;
     EXPECT_EQ(Extract(image, 13, "", &bytes), "extent 0 is missing");
     for (const TestFile& file : SampleDiskFiles()) {
@@ -569,16 +531,11 @@ TEST(DiskImage, AnInvalidEntryChangesNoOtherFile) {
     }
 }
 
-// A track whose sectors' ID fields all name another cylinder (41 on track 3),
-// holding the format's filler: a read of track 3 does not find them. Block 13
-// begins in the last sector of track 2 and ends in the first of track 3.
+// A track whose sectors' ID fields all name another cylinder: a read of that
+// track does not find them.
 TEST(DiskImage, SectorsOfAnotherCylinderAreMissing) {
     Fixture f;
-    WriteBlock(&f.layout, f.format, 13, Bytes(1024, 0x3D));
-    for (SectorLayout& s : f.layout.tracks[3].sectors) s.cylinder = 41;
-    WriteDirectoryEntry(&f.layout, f.format, 40, DirectoryEntry(0, "HALF.BIN", 0, 4, {13}));
-    WriteDirectoryEntry(&f.layout, f.format, 41, DirectoryEntry(0, "WHOLE.BIN", 0, 8, {13}));
-    Disk image = Read(WriteDiskImage(f.layout));
+    Disk image = Read(WriteDiskImage(OtherCylinderDisk()));
     Bytes bytes;
     EXPECT_EQ(Extract(image, 0, "WHOLE.BIN", &bytes), "sector &C1 of track 3 is missing");
     // Only the records a file has are read: these lie on track 2.
@@ -784,6 +741,28 @@ TEST(DiskScreenFile, ExtensionScrInAnyCase) {
     for (const auto& [extension, screen] : cases) {
         DiskFile file{0, std::string("X.") + extension, extension, 0, "", {}};
         EXPECT_EQ(IsDiskScreenFile(file), screen) << extension;
+    }
+}
+
+// Window files are named WIN in any case; their outputs keep the extension,
+// so that they never meet the screen of the same name.
+TEST(DiskWindowFile, ExtensionWinInAnyCaseKeptInTheOutputName) {
+    struct Case {
+        int user;
+        const char* name;
+        const char* extension;
+        bool window;
+        const char* output;
+    };
+    const Case cases[] = {
+        {0, "T.WIN", "WIN", true, "T.WIN"},     {4, "T.win", "win", true, "4/T.win"},
+        {0, "A:B.Win", "Win", true, "A_B.Win"}, {0, "T.SCR", "SCR", false, "T"},
+        {0, "T.WI", "WI", false, "T"},          {0, "NOEXT", "", false, "NOEXT"},
+    };
+    for (const Case& c : cases) {
+        DiskFile file{c.user, c.name, c.extension, 0, "", {}};
+        EXPECT_EQ(IsDiskWindowFile(file), c.window) << c.name;
+        EXPECT_EQ(DiskPictureOutputName(file), c.output) << c.name;
     }
 }
 

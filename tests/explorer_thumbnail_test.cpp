@@ -13,22 +13,26 @@
 
 #include "tests/support/png_read.h"
 #include "tests/support/disk_writer.h"
+#include "tests/support/picture_fixtures.h"
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/window_fixtures.h"
 
 namespace {
 
 // The files and the sides asked of each: the shape's rounding shows at 96 and
-// 100, and 2,000 is beyond the largest side drawn, 1,024.
+// 100, and 2,000 is beyond the largest side drawn, 1,024. Windows are drawn in
+// their own shape, a tall one's longer side its height.
 struct Case {
     const char* file;
     int side;
-    int width;  // the thumbnail's width as drawn
+    int longer;  // the thumbnail's longer side as drawn
 };
 const Case kCases[] = {
     {"screen.scr", 256, 256}, {"screen.scr", 100, 100},   {"packed.scr", 96, 96},
-    {"sample.dsk", 256, 256}, {"system.dsk", 2000, 1024},
+    {"sample.dsk", 256, 256}, {"system.dsk", 2000, 1024}, {"title.win", 100, 100},
+    {"tall.win", 96, 96},     {"windows.dsk", 128, 128},
 };
 
 // The path under Wine's drive Z:, the Linux root.
@@ -47,6 +51,12 @@ protected:
         dir_->Write("packed.scr", EncodeScreenBlocks(SampleScreenImage(), 4096));
         dir_->Write("sample.dsk", SampleDiskImage(TestFormat::kData, true, 1));
         dir_->Write("system.dsk", SampleDiskImage(TestFormat::kSystem, false, 2));
+        Bytes title = OnDisk(SampleWindowBody(161, 50));
+        dir_->Write("title.win", title);
+        dir_->Write("tall.win", EncodeScreenBlocks(SampleWindowBody(24, 120), 4096));
+        dir_->Write("windows.dsk", DiskImageOf({{0, "TITLE.WIN", title},
+                                                {0, "TITLE.PAL", FixturePalette(0)},
+                                                {0, "TITLE.KIT", Bytes(32, 0x5A)}}));
         Bytes program{'M', 'Z'};
         program.resize(4096, 0x90);
         dir_->Write("program.exe", program);
@@ -103,7 +113,8 @@ TEST_F(ExplorerThumbnailTest, PixelsAreTheRenderCommandsThumbnail) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.side));
         std::string png = dir_->File(std::string(c.file) + ".png");
-        ToolRun render = RunTool({"--thumbnail", std::to_string(c.width), dir_->File(c.file), png});
+        ToolRun render =
+            RunTool({"--thumbnail", std::to_string(c.longer), dir_->File(c.file), png});
         ASSERT_EQ(render.status, 0) << render.err;
         RgbPng expected;
         std::string error;
@@ -123,6 +134,10 @@ TEST_F(ExplorerThumbnailTest, RefusesWindowsProgramsAndFailingStreams) {
     EXPECT_EQ(SaidOf("program.exe", 256), "refused 0x80004005");
     // The stream's own error, STG_E_READFAULT.
     EXPECT_EQ(Said("failing-stream refused"), "0x8003001e");
+}
+
+TEST_F(ExplorerThumbnailTest, DrawsTheSameFromShortReads) {
+    EXPECT_EQ(Said("short-reads same"), "");
 }
 
 TEST_F(ExplorerThumbnailTest, DrawsTheSameOnManyThreadsAtOnce) {

@@ -13,62 +13,75 @@
 
 namespace {
 
-// A bitmap of noise: every pixel a random pen of 16 distinct colours.
+// A bitmap of noise: every pixel a random pen of 16 distinct colours; a
+// screen's 640 x 200, or a window's own size.
 struct NoiseBitmap {
-    NoiseBitmap() {
-        EXPECT_EQ(CreateIndexedBitmap(&bitmap, 640, 200, 8), 1);
+    explicit NoiseBitmap(int32_t width = 640, int32_t height = 200) : width(width), height(height) {
+        EXPECT_EQ(CreateIndexedBitmap(&bitmap, width, height, 8), 1);
         std::mt19937 random(7);
         for (unsigned pen = 0; pen < 16; ++pen)
             SetColourSlot(&bitmap, pen, uint8_t(pen * 17), uint8_t(255 - pen * 13),
                           uint8_t(pen * pen));
-        for (unsigned y = 0; y < 200; ++y) {
-            for (unsigned x = 0; x < 640; ++x) BitmapRow(&bitmap, y)[x] = uint8_t(random() % 16);
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x)
+                BitmapRow(&bitmap, unsigned(y))[x] = uint8_t(random() % 16);
         }
     }
     ~NoiseBitmap() { ReleaseIndexedBitmap(&bitmap); }
     IndexedBitmap bitmap;
+    int32_t width;
+    int32_t height;
 };
 
 TEST(StretchPens, EveryPixelIsThePenUnderItsCentre) {
-    NoiseBitmap noise;
-    // 640 x 400 is every line doubled.
+    // 640 x 400 is every line of a screen doubled; the windows are stretched
+    // from their own size.
+    const int32_t pictures[][2] = {{640, 200}, {160, 50}, {13, 37}};
     const int32_t sizes[][2] = {{640, 400}, {640, 200}, {1, 1}, {960, 600}, {333, 777}, {17, 3}};
-    for (const auto& size : sizes) {
-        int32_t width = size[0];
-        int32_t height = size[1];
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        ScaledPens scaled = StretchPens(&noise.bitmap, width, height);
-        ASSERT_EQ(scaled.rowOf.size(), size_t(height));
-        std::set<unsigned> sourceRows;
-        for (int32_t y = 0; y < height; ++y) {
-            // The source row and column under the centre, (d + 1/2) scaled.
-            unsigned sy = unsigned(std::floor((y + 0.5) * 200.0 / height));
-            sourceRows.insert(sy);
-            ASSERT_LT(size_t(scaled.rowOf[size_t(y)]), scaled.rows.size());
-            const std::vector<uint8_t>& row = scaled.rows[size_t(scaled.rowOf[size_t(y)])];
-            ASSERT_EQ(row.size(), size_t(width));
-            for (int32_t x = 0; x < width; ++x) {
-                unsigned sx = unsigned(std::floor((x + 0.5) * 640.0 / width));
-                ASSERT_EQ(row[size_t(x)], BitmapRow(&noise.bitmap, sy)[sx])
-                    << "at " << x << ", " << y;
+    for (const auto& picture : pictures) {
+        NoiseBitmap noise(picture[0], picture[1]);
+        for (const auto& size : sizes) {
+            int32_t width = size[0];
+            int32_t height = size[1];
+            SCOPED_TRACE(std::to_string(noise.width) + "x" + std::to_string(noise.height) + " to " +
+                         std::to_string(width) + "x" + std::to_string(height));
+            ScaledPens scaled = StretchPens(&noise.bitmap, width, height);
+            ASSERT_EQ(scaled.rowOf.size(), size_t(height));
+            std::set<unsigned> sourceRows;
+            for (int32_t y = 0; y < height; ++y) {
+                // The source row and column under the centre, (d + 1/2) scaled.
+                unsigned sy = unsigned(std::floor((y + 0.5) * noise.height / height));
+                sourceRows.insert(sy);
+                ASSERT_LT(size_t(scaled.rowOf[size_t(y)]), scaled.rows.size());
+                const std::vector<uint8_t>& row = scaled.rows[size_t(scaled.rowOf[size_t(y)])];
+                ASSERT_EQ(row.size(), size_t(width));
+                for (int32_t x = 0; x < width; ++x) {
+                    unsigned sx = unsigned(std::floor((x + 0.5) * noise.width / width));
+                    ASSERT_EQ(row[size_t(x)], BitmapRow(&noise.bitmap, sy)[sx])
+                        << "at " << x << ", " << y;
+                }
             }
+            // Output rows of one picture row share its one stretched copy.
+            EXPECT_EQ(scaled.rows.size(), sourceRows.size());
         }
-        // Output rows of one picture row share its one stretched copy.
-        EXPECT_EQ(scaled.rows.size(), sourceRows.size());
     }
 }
 
-// The average colour over the area of thumbnail pixel (x, y), the picture being
-// 640 x 400 with each line two tall, worked out in floating point.
-double AreaAverage(const IndexedBitmap* bitmap, int32_t width, int32_t height, int32_t x, int32_t y,
+// The average colour over the area of thumbnail pixel (x, y), the picture
+// (640 x 200 for a screen) being as tall again with each line two tall,
+// worked out in floating point.
+double AreaAverage(const NoiseBitmap& picture, int32_t width, int32_t height, int32_t x, int32_t y,
                    int channel) {
-    double left = x * 640.0 / width, right = (x + 1) * 640.0 / width;
-    double top = y * 400.0 / height, bottom = (y + 1) * 400.0 / height;
+    const IndexedBitmap* bitmap = &picture.bitmap;
+    double left = x * double(picture.width) / width,
+           right = (x + 1) * double(picture.width) / width;
+    double top = y * 2.0 * picture.height / height,
+           bottom = (y + 1) * 2.0 * picture.height / height;
     double sum = 0;
-    for (int sy = int(top / 2); sy < 200 && sy * 2 < bottom; ++sy) {
+    for (int sy = int(top / 2); sy < picture.height && sy * 2 < bottom; ++sy) {
         double rows = std::min(bottom, sy * 2.0 + 2) - std::max(top, sy * 2.0);
         if (rows <= 0) continue;
-        for (int sx = int(left); sx < 640 && sx < right; ++sx) {
+        for (int sx = int(left); sx < picture.width && sx < right; ++sx) {
             double columns = std::min(right, sx + 1.0) - std::max(left, double(sx));
             if (columns <= 0) continue;
             const RGBQUAD& colour = BitmapColours(bitmap)[BitmapRow(bitmap, unsigned(sy))[sx]];
@@ -79,6 +92,26 @@ double AreaAverage(const IndexedBitmap* bitmap, int32_t width, int32_t height, i
         }
     }
     return sum / ((right - left) * (bottom - top));
+}
+
+// Checks that every pixel of `thumbnail` is the average colour of the area of
+// `noise` it covers.
+void ExpectAreaAverages(const NoiseBitmap& noise, const RgbPicture& thumbnail) {
+    int differences = 0;
+    for (int32_t y = 0; y < thumbnail.height; ++y) {
+        for (int32_t x = 0; x < thumbnail.width; ++x) {
+            for (int channel = 0; channel < 3; ++channel) {
+                double expected =
+                    AreaAverage(noise, thumbnail.width, thumbnail.height, x, y, channel);
+                int got = thumbnail.pixels[(size_t(y) * size_t(thumbnail.width) + size_t(x)) * 3 +
+                                           size_t(channel)];
+                // Rounded to the nearest; a half may go either way.
+                if (std::abs(got - expected) > 0.5 + 1e-6 && ++differences <= 5)
+                    ADD_FAILURE() << "(" << x << ", " << y << ") channel " << channel << " is "
+                                  << got << ", not " << expected;
+            }
+        }
+    }
 }
 
 TEST(MakeThumbnail, EveryPixelIsTheAverageOfTheAreaItCovers) {
@@ -96,21 +129,35 @@ TEST(MakeThumbnail, EveryPixelIsTheAverageOfTheAreaItCovers) {
         RgbPicture thumbnail = MakeThumbnail(&noise.bitmap, c.side);
         ASSERT_EQ(thumbnail.width, c.side);
         ASSERT_EQ(thumbnail.height, c.height);
-        int differences = 0;
-        for (int32_t y = 0; y < c.height; ++y) {
-            for (int32_t x = 0; x < c.side; ++x) {
-                for (int channel = 0; channel < 3; ++channel) {
-                    double expected = AreaAverage(&noise.bitmap, c.side, c.height, x, y, channel);
-                    int got =
-                        thumbnail
-                            .pixels[(size_t(y) * size_t(c.side) + size_t(x)) * 3 + size_t(channel)];
-                    // Rounded to the nearest; a half may go either way.
-                    if (std::abs(got - expected) > 0.5 + 1e-6 && ++differences <= 5)
-                        ADD_FAILURE() << "(" << x << ", " << y << ") channel " << channel << " is "
-                                      << got << ", not " << expected;
-                }
-            }
-        }
+        ExpectAreaAverages(noise, thumbnail);
+    }
+}
+
+// A window's thumbnail is in its own shape, W : 2H, the longer side the one
+// asked for and the shorter rounded to the nearest, never below 1.
+TEST(MakeThumbnail, WindowsInTheirOwnShape) {
+    struct Case {
+        int32_t width;  // the window's
+        int32_t lines;
+        int32_t side;
+        ThumbnailShape shape;
+    };
+    const Case cases[] = {
+        {160, 50, 64, {64, 40}},     {16, 100, 64, {5, 64}},     {13, 37, 100, {18, 100}},
+        {1024, 128, 128, {128, 32}}, {1, 1, 16, {8, 16}},        {1, 255, 16, {1, 16}},
+        {640, 1, 64, {64, 1}},       {8, 4, 1024, {1024, 1024}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.lines) + " at " +
+                     std::to_string(c.side));
+        ThumbnailShape shape = ThumbnailSize(c.width, c.lines, c.side);
+        EXPECT_EQ(shape.width, c.shape.width);
+        EXPECT_EQ(shape.height, c.shape.height);
+        NoiseBitmap noise(c.width, c.lines);
+        RgbPicture thumbnail = MakeThumbnail(&noise.bitmap, c.side);
+        ASSERT_EQ(thumbnail.width, c.shape.width);
+        ASSERT_EQ(thumbnail.height, c.shape.height);
+        ExpectAreaAverages(noise, thumbnail);
     }
 }
 

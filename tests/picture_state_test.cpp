@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -334,6 +333,7 @@ TEST_F(PictureStateTest, BytesInMemoryOpenAsTheSameFilesOnDisk) {
         {"RawWithPaletteFile", MarkedScreen(), true,
          Concat(DiskHeader("PIC     PAL"), FixturePalette(0))},
         {"CompressedWithoutPaletteFile", RunScreen(), false, {}},
+        {"EmptyScreenFile", {}, true, FixturePalette(2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

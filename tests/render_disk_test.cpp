@@ -326,7 +326,8 @@ TEST(RenderDiskTest, ThumbnailOfTheFirstReadableScreenFile) {
     std::string none = dir.File("none.png");
     run = RunTool({"--thumbnail", "128", empty, none});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "quorvel-render: " + empty + ": no screen files on the disk image\n");
+    EXPECT_EQ(run.err,
+              "quorvel-render: " + empty + ": no screen or window files on the disk image\n");
     EXPECT_FALSE(fs::exists(none));
 }
 
@@ -379,7 +380,7 @@ TEST(RenderDiskTest, ListGivesEveryFileOfEachImage) {
     EXPECT_EQ(picture, nlohmann::json::parse(R"({"image": ")" + image +
                                              R"(", "user": 0, "name": "PICTURE.SCR",
         "size": 16512, "header": {"type": 2, "load": 49152, "length": 16384, "exec": 49152},
-        "screen": true})"));
+        "screen": true, "window": false})"));
     nlohmann::json last = nlohmann::json::parse(lines.back());
     EXPECT_EQ(last["user"], 3);
     EXPECT_EQ(last["name"], "RAW.SCR");

@@ -26,10 +26,8 @@ Bytes ImageOf(const std::vector<TestFile>& files) {
 
 // The inputs of the image at `path`, none of which failed to be found.
 std::vector<RenderInput> InputsOf(const std::string& path) {
-    std::vector<RenderInput> inputs =
-        FindInputs({path.c_str()}, false, [](const std::string& name, const std::string& reason) {
-            ADD_FAILURE() << name << ": " << reason;
-        });
+    std::vector<RenderInput> inputs = FindInputs({path.c_str()}, false, 1);
+    for (const RenderInput& input : inputs) EXPECT_EQ(input.error, "") << input.shown;
     EXPECT_FALSE(inputs.empty());
     return inputs;
 }

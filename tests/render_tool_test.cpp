@@ -462,12 +462,35 @@ TEST(RenderToolTest, NativeOutputSaysItsPixelsAreTwiceAsTallAsWide) {
     EXPECT_EQ(png.density.x, 2 * png.density.y);
 }
 
+// The picture of an indexed PNG of the command's own size, as a bitmap.
+struct BitmapOfPng {
+    explicit BitmapOfPng(const IndexedPng& png) {
+        created = CreateIndexedBitmap(&bitmap, int32_t(png.width), int32_t(png.height), 8);
+        if (!created) return;
+        for (size_t pen = 0; pen < png.palette.size(); ++pen) {
+            const PngColour& c = png.palette[pen];
+            SetColourSlot(&bitmap, unsigned(pen), c.red, c.green, c.blue);
+        }
+        for (uint32_t y = 0; y < png.height; ++y)
+            std::copy_n(&png.pixels[size_t(y) * png.width], png.width, BitmapRow(&bitmap, y));
+    }
+    ~BitmapOfPng() {
+        if (created) ReleaseIndexedBitmap(&bitmap);
+    }
+    IndexedBitmap bitmap;
+    int created;
+};
+
+// A picture of another size is StretchPens' (the window's own mapping) of the
+// picture the command draws at its own size.
 TEST(RenderToolTest, SizeStretchesByTheWindowsMapping) {
     TempDir dir;
     std::string screen = dir.Write("PIC.SCR", NoiseScreen(3));
     IndexedPng native;
     std::string error;
     ASSERT_TRUE(RenderNative(screen, dir.File("native.png"), &native, ReadIndexedPng, &error));
+    BitmapOfPng picture(native);
+    ASSERT_EQ(picture.created, 1);
     const std::pair<uint32_t, uint32_t> sizes[] = {{640, 400}, {1, 1}, {333, 777}, {1280, 401}};
     for (auto [width, height] : sizes) {
         std::string name = std::to_string(width) + "x" + std::to_string(height);
@@ -487,38 +510,15 @@ TEST(RenderToolTest, SizeStretchesByTheWindowsMapping) {
         }
         EXPECT_EQ(png.density.x, png.density.y);  // square pixels
         EXPECT_NE(png.density.x, 0u);
-        size_t differences = 0;
-        for (uint32_t y = 0; y < height; ++y) {
-            for (uint32_t x = 0; x < width; ++x) {
-                // Nearest sample at the pixel's centre, as the window shows it.
-                uint32_t sx = uint32_t((2 * uint64_t(x) + 1) * kWidth / (2 * uint64_t(width)));
-                uint32_t sy = uint32_t((2 * uint64_t(y) + 1) * kHeight / (2 * uint64_t(height)));
-                if (png.At(x, y) != native.At(sx, sy) && ++differences <= 5)
-                    ADD_FAILURE() << "(" << x << ", " << y << ") is not (" << sx << ", " << sy
-                                  << ")";
-            }
+        ScaledPens expected = StretchPens(&picture.bitmap, int32_t(width), int32_t(height));
+        std::vector<uint8_t> pixels;
+        for (int32_t row : expected.rowOf) {
+            const std::vector<uint8_t>& pens = expected.rows[size_t(row)];
+            pixels.insert(pixels.end(), pens.begin(), pens.end());
         }
+        EXPECT_TRUE(png.pixels == pixels);
     }
 }
-
-// The picture of an indexed PNG of the command's own size, as a bitmap.
-struct BitmapOfPng {
-    explicit BitmapOfPng(const IndexedPng& png) {
-        created = CreateIndexedBitmap(&bitmap, int32_t(png.width), int32_t(png.height), 8);
-        if (!created) return;
-        for (size_t pen = 0; pen < png.palette.size(); ++pen) {
-            const PngColour& c = png.palette[pen];
-            SetColourSlot(&bitmap, unsigned(pen), c.red, c.green, c.blue);
-        }
-        for (uint32_t y = 0; y < png.height; ++y)
-            std::copy_n(&png.pixels[size_t(y) * png.width], png.width, BitmapRow(&bitmap, y));
-    }
-    ~BitmapOfPng() {
-        if (created) ReleaseIndexedBitmap(&bitmap);
-    }
-    IndexedBitmap bitmap;
-    int created;
-};
 
 // A thumbnail is MakeThumbnail's, the area average, of the picture the command
 // draws at its own size.
@@ -737,7 +737,8 @@ TEST(RenderToolTest, InfoTellsWhatEachFileIs) {
     Json raw = Json::parse(lines[0]);
     EXPECT_EQ(raw, Json::parse(R"({"file": ")" + dir.File("raw.scr") +
                                R"(", "size": 16512, "header": true, "body": "raw", "palette": ")" +
-                               dir.File("raw.pal") + R"(", "mode": 0})"));
+                               dir.File("raw.pal") +
+                               R"(", "mode": 0, "kind": "screen", "plus_palette": null})"));
     Json small = Json::parse(lines[1]);
     EXPECT_EQ(small["size"], 8);
     EXPECT_EQ(small["header"], false);

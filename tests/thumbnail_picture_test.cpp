@@ -11,6 +11,7 @@
 #include "tests/support/disk_writer.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/screen_samples.h"
+#include "tests/support/window_fixtures.h"
 
 namespace {
 
@@ -64,6 +65,10 @@ TEST(ThumbnailPictureTest, RefusesWhatHoldsNoPicture) {
         {"a Windows program", program, kSide},
         {"a disk image without a screen file", DiskOf({{0, "README.TXT", Bytes(300, 'a')}}), kSide},
         {"a disk image whose only screen cannot be read", DiskOf({kPicture}, 0), kSide},
+        {"a disk image whose only window does not fit",
+         DiskOf({{0, "TITLE.WIN", WindowBody(WindowRows(16, 4), 16, 5)}}), kSide},
+        {"a disk image whose first window does not fit, though its second does",
+         DiskOf({{0, "A.WIN", Bytes(300, 0x41)}, {0, "B.WIN", SampleWindowBody(16, 4)}}), kSide},
         {"a disk information block cut short", cutImage, kSide},
         {"a side of 0", SampleScreenImage(), 0},
         {"a side beyond the largest", SampleScreenImage(), kMaxThumbnailSide + 1},

@@ -29,9 +29,6 @@ constexpr int32_t kVersionId = 1;
 constexpr uint16_t kNeutral = 0;
 constexpr uint16_t kEnglishUk = 2057;
 
-uint16_t U16(const uint8_t* bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
-uint32_t U32(const uint8_t* bytes) { return uint32_t(U16(bytes)) | uint32_t(U16(bytes + 2)) << 16; }
-
 class WindowsResourcesTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -184,15 +181,15 @@ int IconSide(uint8_t stored) { return stored == 0 ? 256 : stored; }
 // offset).
 std::vector<IconImage> IcoImages(const Bytes& ico) {
     std::vector<IconImage> images;
-    if (ico.size() < 6 || U16(&ico[0]) != 0 || U16(&ico[2]) != 1) return images;
-    size_t count = U16(&ico[4]);
+    if (ico.size() < 6 || U16le(&ico[0]) != 0 || U16le(&ico[2]) != 1) return images;
+    size_t count = U16le(&ico[4]);
     if (ico.size() < 6 + 16 * count) return images;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* entry = &ico[6 + 16 * i];
-        uint32_t size = U32(entry + 8);
-        uint32_t offset = U32(entry + 12);
+        uint32_t size = U32le(entry + 8);
+        uint32_t offset = U32le(entry + 12);
         if (offset > ico.size() || ico.size() - offset < size) return {};
-        images.push_back(IconImage{IconSide(entry[0]), IconSide(entry[1]), U16(entry + 6),
+        images.push_back(IconImage{IconSide(entry[0]), IconSide(entry[1]), U16le(entry + 6),
                                    Bytes(ico.begin() + offset, ico.begin() + offset + size)});
     }
     return images;
@@ -203,14 +200,14 @@ std::vector<IconImage> IcoImages(const Bytes& ico) {
 std::vector<IconImage> GroupImages(const PeResource& group,
                                    const std::vector<PeResource>& resources) {
     std::vector<IconImage> images;
-    if (group.size < 6 || U16(group.data) != 0 || U16(group.data + 2) != 1) return images;
-    size_t count = U16(group.data + 4);
+    if (group.size < 6 || U16le(group.data) != 0 || U16le(group.data + 2) != 1) return images;
+    size_t count = U16le(group.data + 4);
     if (group.size < 6 + 14 * count) return images;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* entry = group.data + 6 + 14 * i;
-        const PeResource* icon = FindPeResource(resources, kIconType, U16(entry + 12));
-        if (icon == nullptr || icon->size != U32(entry + 8)) return {};
-        images.push_back(IconImage{IconSide(entry[0]), IconSide(entry[1]), U16(entry + 6),
+        const PeResource* icon = FindPeResource(resources, kIconType, U16le(entry + 12));
+        if (icon == nullptr || icon->size != U32le(entry + 8)) return {};
+        images.push_back(IconImage{IconSide(entry[0]), IconSide(entry[1]), U16le(entry + 6),
                                    Bytes(icon->data, icon->data + icon->size)});
     }
     return images;
@@ -253,7 +250,7 @@ size_t Align4(size_t offset) { return (offset + 3) / 4 * 4; }
 // sets `after` past the NUL. False when it runs past `end`.
 bool ReadKey(const uint8_t* base, size_t at, size_t end, std::string* text, size_t* after) {
     for (; at + 2 <= end; at += 2) {
-        uint16_t unit = U16(base + at);
+        uint16_t unit = U16le(base + at);
         if (unit == 0) {
             *after = at + 2;
             return true;
@@ -268,9 +265,9 @@ bool ReadKey(const uint8_t* base, size_t at, size_t end, std::string* text, size
 bool ReadVersionBlock(const uint8_t* data, size_t at, size_t end, VersionBlock* block,
                       int depth = 0) {
     if (depth > 4 || at + 6 > end) return false;
-    size_t length = U16(data + at);
-    size_t valueLength = U16(data + at + 2);
-    uint16_t type = U16(data + at + 4);
+    size_t length = U16le(data + at);
+    size_t valueLength = U16le(data + at + 2);
+    uint16_t type = U16le(data + at + 4);
     if (length < 6 || length > end - at) return false;
     end = at + length;
     size_t offset;
@@ -285,7 +282,7 @@ bool ReadVersionBlock(const uint8_t* data, size_t at, size_t end, VersionBlock* 
     while (offset < end) {
         VersionBlock child{};
         if (!ReadVersionBlock(data, offset, end, &child, depth + 1)) return false;
-        offset = Align4(offset + U16(data + offset));
+        offset = Align4(offset + U16le(data + offset));
         block->children.push_back(child);
     }
     return true;
@@ -331,16 +328,16 @@ TEST_F(WindowsResourcesTest, VersionInformationCarriesTheProjectsVersion) {
     // versions (each a high and a low double word of two 16-bit numbers), the
     // flags' mask and flags, the system and the file type.
     ASSERT_EQ(root.valueSize, 52u);
-    EXPECT_EQ(U32(root.value), 0xFEEF04BDu);
+    EXPECT_EQ(U32le(root.value), 0xFEEF04BDu);
     std::vector<uint32_t> numbers = VersionNumbers(QPV_PROJECT_VERSION);
     uint32_t high = numbers[0] << 16 | numbers[1];
     uint32_t low = numbers[2] << 16 | numbers[3];
-    EXPECT_EQ(U32(root.value + 8), high);
-    EXPECT_EQ(U32(root.value + 12), low);
-    EXPECT_EQ(U32(root.value + 16), high);
-    EXPECT_EQ(U32(root.value + 20), low);
-    EXPECT_EQ(U32(root.value + 32), 0x40004u);  // for 32- and 64-bit Windows NT
-    EXPECT_EQ(U32(root.value + 36), 1u);        // an application
+    EXPECT_EQ(U32le(root.value + 8), high);
+    EXPECT_EQ(U32le(root.value + 12), low);
+    EXPECT_EQ(U32le(root.value + 16), high);
+    EXPECT_EQ(U32le(root.value + 20), low);
+    EXPECT_EQ(U32le(root.value + 32), 0x40004u);  // for 32- and 64-bit Windows NT
+    EXPECT_EQ(U32le(root.value + 36), 1u);        // an application
 
     const VersionBlock* fileInfo = Child(root, "StringFileInfo");
     ASSERT_NE(fileInfo, nullptr);
@@ -369,8 +366,8 @@ TEST_F(WindowsResourcesTest, VersionInformationCarriesTheProjectsVersion) {
     const VersionBlock* translation = Child(*varInfo, "Translation");
     ASSERT_NE(translation, nullptr);
     ASSERT_EQ(translation->valueSize, 4u);
-    EXPECT_EQ(U16(translation->value), kEnglishUk);
-    EXPECT_EQ(U16(translation->value + 2), 1200);  // UTF-16
+    EXPECT_EQ(U16le(translation->value), kEnglishUk);
+    EXPECT_EQ(U16le(translation->value + 2), 1200);  // UTF-16
 }
 
 // --- the menu and the whole set -------------------------------------------------

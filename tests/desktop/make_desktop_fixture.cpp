@@ -13,6 +13,12 @@
 // them), whose thumbnail is that of palette.scr; DIR/disk.img: a standard
 // image of the same files, known by its signature alone.
 //
+// And files that are no screen, which the file manager must not take for one:
+// DIR/saver.scr, the start of a Windows program (a screen saver on Windows);
+// DIR/raw.img, a raw disk image of a PC's floppy disk (blank but for its boot
+// sector's signature); DIR/title.win, a window file of 16 x 2 pixels in
+// mode 1, for its type.
+//
 // Each picture is a grid of 4 x 2 solid blocks of 160 pixels by 100 lines,
 // every block one pen, so a probe at a block's centre lies 80 pixels and 50
 // lines from any edge however the window stretches the picture. The grid is not
@@ -22,6 +28,7 @@
 // Output, one probe a line: VIEW X Y RRGGBB, X and Y in picture pixels (0..639,
 // 0..199). VIEW is blocks-mode1, blocks-mode2 or palette-mode0. The colours are
 // the documented ones of the computer's palette, not the renderer's output.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -110,6 +117,36 @@ constexpr long kPaletteRgb[16] = {-1,       -1,       0xFF0000, 0x00FF00, 0x0000
                                   0x00FFFF, 0xFF00FF, 0xFF6000, 0x600000, -1,       -1,
                                   -1,       -1,       -1,       -1};
 
+// The start of a Windows program: the DOS header ("MZ", and at 0x3C where the
+// program's own header begins), then that header's "PE" signature.
+Bytes ProgramStart() {
+    Bytes program(1024, 0);
+    program[0] = 'M';
+    program[1] = 'Z';
+    program[0x3C] = 0x80;
+    const uint8_t signature[] = {'P', 'E', 0, 0};
+    std::copy(signature, signature + 4, program.begin() + 0x80);
+    return program;
+}
+
+// A blank 1.44 MB floppy disk whose boot sector ends in 0x55 0xAA.
+Bytes PcFloppyImage() {
+    Bytes image(1474560, 0);
+    image[510] = 0x55;
+    image[511] = 0xAA;
+    return image;
+}
+
+// A window file: its rows (two of 16 pixels in mode 1, four bytes each), then
+// the unused bits of a row, the width of 32 in the 640-wide grid, the height
+// and an unread byte.
+Bytes WindowFile() {
+    Bytes window(8, Mode1Byte(2));
+    const uint8_t trailer[] = {0, 32, 0, 2, 3};
+    window.insert(window.end(), trailer, trailer + 5);
+    return window;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,7 +173,10 @@ int main(int argc, char** argv) {
         !WriteFileBytes(dir + "/palette.scr", paletteScreen) ||
         !WriteFileBytes(dir + "/palette.pal", palette) ||
         !WriteFileBytes(dir + "/game.dsk", WriteDiskImage(extended)) ||
-        !WriteFileBytes(dir + "/disk.img", WriteDiskImage(standard))) {
+        !WriteFileBytes(dir + "/disk.img", WriteDiskImage(standard)) ||
+        !WriteFileBytes(dir + "/saver.scr", ProgramStart()) ||
+        !WriteFileBytes(dir + "/raw.img", PcFloppyImage()) ||
+        !WriteFileBytes(dir + "/title.win", WindowFile())) {
         std::fprintf(stderr, "%s: cannot write the pictures into %s\n", argv[0], dir.c_str());
         return 1;
     }

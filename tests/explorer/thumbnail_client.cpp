@@ -9,6 +9,7 @@
 // line for each: "FILE SIDE ok WIDTH HEIGHT" with the pixels in FILE.SIDE.rgb
 // (8-bit red, green, blue, top row first), or "FILE SIDE refused HRESULT".
 // Then "failing-stream refused HRESULT" for a stream whose reads fail;
+// "short-reads same" when every file read in short reads draws the same;
 // "threads same" when four threads at once draw every file as the first pass
 // did; "time FILE SIDE MILLISECONDS" over REPEATS thumbnails each;
 // "can-unload S_FALSE S_OK" for DllCanUnloadNow with a provider alive and
@@ -21,9 +22,11 @@
 #include <shlwapi.h>
 #include <thumbcache.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,9 +109,13 @@ Thumbnail DrawBytes(const Item& item) {
     return out;
 }
 
-// A stream whose every read fails, as one on a file that went away does.
-class FailingStream final : public IStream {
+// A stream made for the test: one whose every read fails, as one on a file
+// that went away does, or one that gives at most 1,000 bytes a read, as a
+// stream over a network may.
+class TestStream final : public IStream {
 public:
+    explicit TestStream(const std::vector<BYTE>* bytes) : bytes_(bytes) {}
+
     IFACEMETHODIMP QueryInterface(REFIID iid, void** object) override {
         if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IStream) &&
             !IsEqualIID(iid, IID_ISequentialStream)) {
@@ -121,9 +128,14 @@ public:
     }
     IFACEMETHODIMP_(ULONG) AddRef() override { return ULONG(InterlockedIncrement(&references_)); }
     IFACEMETHODIMP_(ULONG) Release() override { return ULONG(InterlockedDecrement(&references_)); }
-    IFACEMETHODIMP Read(void*, ULONG, ULONG* got) override {
+    IFACEMETHODIMP Read(void* to, ULONG wanted, ULONG* got) override {
         if (got != nullptr) *got = 0;
-        return STG_E_READFAULT;
+        if (bytes_ == nullptr) return STG_E_READFAULT;
+        ULONG count = ULONG(std::min<size_t>({wanted, 1000, bytes_->size() - at_}));
+        std::memcpy(to, bytes_->data() + at_, count);
+        at_ += count;
+        if (got != nullptr) *got = count;
+        return count < wanted && at_ == bytes_->size() ? S_FALSE : S_OK;
     }
     IFACEMETHODIMP Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
     IFACEMETHODIMP Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return S_OK; }
@@ -142,6 +154,8 @@ public:
 
 private:
     LONG references_ = 1;
+    const std::vector<BYTE>* bytes_;
+    size_t at_ = 0;
 };
 
 bool ReadBytes(const std::string& path, std::vector<BYTE>* bytes) {
@@ -246,8 +260,16 @@ int main(int argc, char** argv) {
             std::printf("%s %u refused 0x%08lx\n", item.file.c_str(), item.side, t.result);
         }
     }
-    FailingStream failing;
+    TestStream failing(nullptr);
     std::printf("failing-stream refused 0x%08lx\n", Draw(&failing, 256).result);
+    // Every file drawn again from a stream of short reads.
+    bool trickled = true;
+    for (size_t i = 0; i < items.size(); ++i) {
+        TestStream trickling(&items[i].bytes);
+        Thumbnail again = Draw(&trickling, items[i].side);
+        trickled = trickled && again.result == first[i].result && again.rgb == first[i].rgb;
+    }
+    std::printf("short-reads %s\n", trickled ? "same" : "differ");
     std::printf("threads %s\n", SameOnThreads(items, first) ? "same" : "differ");
 
     int repeats = std::atoi(argv[2]);

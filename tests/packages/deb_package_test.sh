@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The Debian package as a user meets it: built by CPack from a release build,
-# checked by lintian, installed with apt, its files in place and valid, the
-# screen file's and the disk image's types known to the desktop, thumbnails
-# made of both, the version shown, then removed with every file gone. Runs as root on a machine where the
-# package is not installed, and leaves the machine as it found it.
+# The Debian package as a user meets it: built by CPack from a release build
+# with Debian's hardened build flags, checked by lintian, installed with apt,
+# its files in place and valid, the file types known to the desktop as GIO and
+# xdg-mime type them, thumbnails made of screens, windows and disk images as
+# the file managers' thumbnailers make them, the version shown, then removed
+# with every file gone. Runs as root on a machine where the package is not
+# installed, and leaves the machine as it found it.
 #
 #   deb_package_test.sh BUILD_DIR FIXTURE_TOOL
 #
@@ -16,6 +18,7 @@ build=$1
 fixture_tool=$(realpath "$2")
 package=quorvel-picture-viewer
 screen_type=image/x-amstrad-cpc-screen
+window_type=image/x-amstrad-cpc-window
 disk_type=application/x-amstrad-cpc-disk-image
 
 log() { printf 'deb: %s\n' "$*"; }
@@ -49,7 +52,8 @@ trap cleanup EXIT
 
 # --- the package ------------------------------------------------------------
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQPV_BUILD_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQPV_BUILD_TESTS=OFF \
+    -DQPV_DEBIAN_BUILD_FLAGS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [[ -n "$version" ]] || fail "no project version in $build/CMakeCache.txt"
@@ -62,17 +66,19 @@ log "built $(basename "$deb")"
 [[ "$(dpkg-deb -f "$deb" Package)" == "$package" ]] || fail "the package is not named $package"
 [[ "$(dpkg-deb -f "$deb" Version)" == "$version" ]] || fail "the package's version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libgtk-3-0 libpng16-16; do
+for library in libc6 libgtk-3-0 libdeflate0; do
     [[ "$depends" == *"$library "* ]] || fail "Depends lacks $library: $depends"
 done
 
-# lintian: warnings are shown, errors fail.
-if ! lintian --fail-on error "$deb" >"$tmp/lintian.log" 2>&1; then
+# lintian: errors and warnings fail; of its notes, those of a program built
+# without a hardening feature do too.
+if ! lintian --display-info --fail-on error,warning "$deb" >"$tmp/lintian.log" 2>&1; then
     cat "$tmp/lintian.log"
-    fail "lintian reports errors"
+    fail "lintian reports errors or warnings"
 fi
 grep -v 'running with root privileges' "$tmp/lintian.log" || true
-log "lintian: no errors"
+! grep ' hardening-' "$tmp/lintian.log" || fail "a program lacks a hardening feature"
+log "lintian: no errors, no warnings, every program hardened"
 
 # --- installed --------------------------------------------------------------
 
@@ -138,47 +144,66 @@ grep -qF "<release version=\"$version\"" /usr/share/metainfo/org.quorvel.Picture
     fail "the metainfo file has no release entry for $version"
 log "desktop entry and metainfo valid"
 
-# --- the desktop's view of screen files and disk images ----------------------
+# --- the desktop's view of the files ----------------------------------------
 
 "$fixture_tool" "$tmp" >/dev/null || fail "the fixture writer failed"
-picture=$tmp/blocks.scr
-disk=$tmp/game.dsk
-unnamed_disk=$tmp/disk.img
-for made in "$picture" "$disk" "$unnamed_disk"; do
-    [[ -f "$made" ]] || fail "the fixture writer made no $(basename "$made")"
-done
 update-mime-database /usr/share/mime
-file_type() { XDG_DATA_DIRS=/usr/share xdg-mime query filetype "$1"; }
+# A file's type as GIO gives it (the file managers), and as xdg-mime does
+# without a desktop session (through File::MimeInfo, which weighs names and
+# contents in another order).
+gio_type() { gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
+xdg_type() { XDG_DATA_DIRS=/usr/share xdg-mime query filetype "$1"; }
 expect_type() {
-    local type
-    type=$(file_type "$1")
-    [[ "$type" == "$2" ]] || fail "xdg-mime gives $type for $(basename "$1"), not $2"
-    log "xdg-mime: $(basename "$1") is $type"
+    local file=$tmp/$1 reader type
+    [[ -f "$file" ]] || fail "the fixture writer made no $1"
+    for reader in gio xdg; do
+        type=$("${reader}_type" "$file")
+        [[ "$type" == "$2" ]] || fail "$reader gives $type for $1, not $2"
+    done
+    log "gio and xdg-mime: $1 is $2"
 }
-expect_type "$picture" "$screen_type"
-expect_type "$disk" "$disk_type"
-expect_type "$unnamed_disk" "$disk_type"  # by its signature alone
+expect_type blocks.scr "$screen_type"
+expect_type title.win "$window_type"
+expect_type game.dsk "$disk_type"
+expect_type disk.img "$disk_type" # by its signature alone
+# What other types claim too stays theirs: a Windows program named as a
+# screen saver is, and a PC's disk image.
+expect_type saver.scr application/x-ms-dos-executable
+expect_type raw.img application/x-raw-disk-image
+# Each of our types has a generic icon that icon themes have.
+expect_icon() {
+    local icons
+    icons=$(gio info -a standard::icon "$tmp/$1" | sed -n 's/^ *standard::icon: //p')
+    [[ ", $icons, " == *", $2, "* ]] || fail "gio gives $1 the icons $icons, without $2"
+}
+expect_icon blocks.scr image-x-generic
+expect_icon title.win image-x-generic
+expect_icon game.dsk package-x-generic
+log "gio: every type has its generic icon"
 
-thumbnailer=/usr/share/thumbnailers/$package.thumbnailer
-for type in "$screen_type" "$disk_type"; do
+# shellcheck source=tests/desktop/thumbnailer_lib.sh
+source "$root/tests/desktop/thumbnailer_lib.sh"
+[[ -f "$thumbnailer" ]] || fail "no thumbnailer entry $thumbnailer"
+for type in "$screen_type" "$window_type" "$disk_type"; do
     grep -qx "MimeType=.*$type;.*" "$thumbnailer" || fail "the thumbnailer does not serve $type"
 done
-exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
-# Runs the thumbnailer's command on `$1` as the file manager does, writing `$2`.
+# Runs the thumbnailer's command on `$1` writing `$2`: a new file, or with `$3`
+# "existing" a file that exists already, read afterwards through a descriptor
+# opened before the command, as tumbler makes and reads it.
 make_thumbnail() {
-    # The file manager's codes: %s the size, %i the input file, %o the output
-    # file, %u the input's URI.
-    local words=() word
-    for word in $exec_line; do
-        case "$word" in
-            %s) words+=(128) ;;
-            %i) words+=("$1") ;;
-            %u) words+=("file://$1") ;;
-            %o) words+=("$2") ;;
-            *) words+=("$word") ;;
-        esac
-    done
+    local words held=
+    thumbnail_command "$1" "$2"
+    if [[ "${3:-}" == existing ]]; then
+        : >"$2"
+        exec {held}<"$2"
+    fi
     (cd "$tmp" && PATH=/usr/bin:/bin "${words[@]}") || fail "the thumbnailer's command failed: ${words[*]}"
+    if [[ -n "$held" ]]; then
+        cat <&"$held" >"$2.read"
+        exec {held}<&-
+        cmp -s "$2.read" "$2" ||
+            fail "the thumbnail read through the descriptor held open is not the file: the file was replaced"
+    fi
     [[ "$(file -b "$2")" == "PNG image data, "*", 8-bit/color RGB, "* ]] ||
         fail "the thumbnail is not an 8-bit RGB PNG: $(file -b "$2")"
     local size width height
@@ -186,15 +211,29 @@ make_thumbnail() {
     read -r width height <<<"$size"
     ((width <= 128 && height <= 128)) || fail "the thumbnail is $width x $height, larger than 128 x 128"
     ((width == 128 || height == 128)) || fail "the thumbnail is $width x $height: no side is 128"
-    log "thumbnailer: $exec_line made a $width x $height PNG of $(basename "$1")"
+    log "thumbnailer: $exec_line made a $width x $height PNG of $(basename "$1")${3:+ into an $3 file}"
 }
+picture=$tmp/blocks.scr
 make_thumbnail "$picture" "$tmp/thumbnail.png"
+make_thumbnail "$picture" "$tmp/held-thumbnail.png" existing
+cmp -s "$tmp/thumbnail.png" "$tmp/held-thumbnail.png" ||
+    fail "the thumbnail written into an existing file differs from a new one"
 # A disk image's thumbnail is that of its first screen file, palette.scr's
 # bytes with its palette file on the disk.
-make_thumbnail "$disk" "$tmp/disk-thumbnail.png"
+make_thumbnail "$tmp/game.dsk" "$tmp/disk-thumbnail.png" existing
 make_thumbnail "$tmp/palette.scr" "$tmp/palette-thumbnail.png"
 cmp -s "$tmp/disk-thumbnail.png" "$tmp/palette-thumbnail.png" ||
     fail "the disk image's thumbnail is not that of its first screen file"
+# A window file's thumbnail is in its own shape: 32 x 2 is 128 x 16.
+make_thumbnail "$tmp/title.win" "$tmp/window-thumbnail.png"
+# A program gets none, so that the file manager shows its icon.
+thumbnail_command "$tmp/saver.scr" "$tmp/saver.png"
+(cd "$tmp" && PATH=/usr/bin:/bin "${words[@]}" 2>/dev/null) && fail "the thumbnailer drew a program"
+[[ ! -e "$tmp/saver.png" ]] || fail "the thumbnailer left a file of a program"
+log "thumbnailer: no thumbnail of a program"
+
+# The file managers' own thumbnailers.
+"$root/tests/desktop/thumbnail_clients_test.sh" "$tmp" || fail "a file manager's thumbnailer failed"
 
 shown=$(/usr/bin/quorvel-render --version) || fail "quorvel-render --version failed"
 [[ " $shown " =~ [^0-9.]${version//./\\.}[^0-9.] ]] ||
@@ -208,9 +247,12 @@ installed && fail "$package is still installed"
 for path in "${expected_files[@]}"; do
     [[ ! -e "$path" ]] || fail "$path is left after removing the package"
 done
-type=$(file_type "$picture")
-[[ "$type" != "$screen_type" ]] || fail "the desktop still knows $screen_type after removing the package"
-disk_now=$(file_type "$disk")
-[[ "$disk_now" != "$disk_type" ]] || fail "the desktop still knows $disk_type after removing the package"
-log "removed: no file left, .scr files are $type again, .dsk files $disk_now"
+for reader in gio xdg; do
+    for file in blocks.scr title.win game.dsk disk.img; do
+        type=$("${reader}_type" "$tmp/$file")
+        [[ "$type" != "$screen_type" && "$type" != "$window_type" && "$type" != "$disk_type" ]] ||
+            fail "$reader still gives $type for $file after removing the package"
+    done
+done
+log "removed: no file left, no file of ours typed by gio or xdg-mime"
 log "PASS"

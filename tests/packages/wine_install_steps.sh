@@ -25,6 +25,13 @@ class_key="HKLM\\Software\\Classes\\CLSID\\$provider"
 handler='shellex\{e357fccd-a995-4576-b01f-234630154e96}'
 types=(.dsk .scr .win)
 
+# The user's environment, whose PATH /PATH=user adds the program's bin to.
+user_environment='HKCU\Environment'
+user_path_has_bin() {
+    key_value "$user_environment" PATH 64 | tr ';' '\n' |
+        grep -qx 'C:\\Program Files\\Quorvel Picture Viewer\\bin'
+}
+
 # file_classes FILE: the classes that Windows finds file types in, as text.
 file_classes() {
     timeout 60 wine reg export HKCR "$(winepath -w "$1.utf16")" /y >/dev/null 2>&1 &&
@@ -80,8 +87,8 @@ before_viewer() {
     local installer=$1 files value
     file_classes "${QPV[tmp]}/classes-before.reg" || fail "cannot read the registry's file types"
 
-    log "installing $(basename "$installer") with /S"
-    timeout 120 wine "$installer" /S >"${QPV[tmp]}/install.log" 2>&1 ||
+    log "installing $(basename "$installer") with /S /PATH=user"
+    timeout 120 wine "$installer" /S /PATH=user >"${QPV[tmp]}/install.log" 2>&1 ||
         fail "the installer failed: $(tail -n 5 "${QPV[tmp]}/install.log")"
     [[ -f "$install_dir/bin/quorvel-viewer.exe" ]] ||
         fail "nothing installed under Program Files (a 32-bit installer needs Wine's wine32:i386): $(tail -n 5 "${QPV[tmp]}/install.log")"
@@ -107,7 +114,8 @@ before_viewer() {
     local size kilobytes
     size=$(key_value "$uninstall_key" EstimatedSize 32)
     kilobytes=$(du -sk --apparent-size "$install_dir" | cut -f1)
-    [[ "$size" =~ ^0x[0-9a-f]+$ ]] && ((size > 0 && size <= kilobytes)) ||
+    [[ "$size" =~ ^0x[0-9a-f]+$ ]] || fail "the Add/Remove Programs entry has no EstimatedSize"
+    ((size > 0 && size <= kilobytes)) ||
         fail "the Add/Remove Programs entry's EstimatedSize is \"$size\", for $kilobytes KB installed"
     # The shortcut's working folder, as it is stored (UTF-16).
     strings -el "$start_menu/Quorvel Picture Viewer.lnk" | grep -qx '%USERPROFILE%\\Pictures' ||
@@ -123,6 +131,8 @@ before_viewer() {
             fail "no thumbnail handler for $type"
     done
     log "thumbnail provider registered for ${types[*]}"
+    user_path_has_bin || fail "bin is not on the user's PATH: $(key_value "$user_environment" PATH 64)"
+    log "bin on the user's PATH"
 
     # No file type associated: on Windows .scr is the screen saver's. Only the
     # provider's keys are new.
@@ -155,5 +165,6 @@ after_viewer() {
     file_classes "${QPV[tmp]}/classes-uninstalled.reg" || fail "cannot read the registry's file types"
     cmp -s "${QPV[tmp]}/classes-before.reg" "${QPV[tmp]}/classes-uninstalled.reg" ||
         fail "the uninstaller left file types changed: $(diff "${QPV[tmp]}/classes-before.reg" "${QPV[tmp]}/classes-uninstalled.reg" | head -n 10)"
-    log "uninstalled: the program's folder, shortcut, thumbnail provider and registration are gone"
+    ! user_path_has_bin || fail "bin is left on the user's PATH: $(key_value "$user_environment" PATH 64)"
+    log "uninstalled: the program's folder, shortcut, thumbnail provider, PATH entry and registration are gone"
 }

@@ -137,6 +137,19 @@ SectorLayout* FileSystemSector(DiskLayout* layout, TestFormat format, size_t sec
     return nullptr;
 }
 
+bool RemoveFileSystemSector(DiskLayout* layout, TestFormat format, size_t sector) {
+    const SectorLayout* gone = FileSystemSector(layout, format, sector);
+    for (TrackLayout& track : layout->tracks) {
+        for (size_t k = 0; k < track.sectors.size(); ++k) {
+            if (&track.sectors[k] == gone) {
+                track.sectors.erase(track.sectors.begin() + long(k));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 Bytes DirectoryEntry(int user, const std::string& name, int extent, int records,
                      const std::vector<int>& blocks) {
     Bytes entry(kEntrySize, 0);
@@ -216,8 +229,12 @@ std::vector<TestFile> SampleDiskFiles() {
     };
 }
 
-Bytes SampleDiskImage(TestFormat format, bool extended, int sides) {
+Bytes DiskImageOf(const std::vector<TestFile>& files, TestFormat format, bool extended, int sides) {
     DiskLayout layout = FormattedDisk(format, extended, sides);
-    WriteFiles(&layout, format, SampleDiskFiles());
+    WriteFiles(&layout, format, files);
     return WriteDiskImage(layout);
+}
+
+Bytes SampleDiskImage(TestFormat format, bool extended, int sides) {
+    return DiskImageOf(SampleDiskFiles(), format, extended, sides);
 }

@@ -73,6 +73,10 @@ DiskLayout FormattedDisk(TestFormat format, bool extended, int sides, int trackC
 // the first side, or null when its track or sector is not there.
 SectorLayout* FileSystemSector(DiskLayout* layout, TestFormat format, size_t sector);
 
+// Takes the file system's sector `sector` out of its track; false when it is
+// not there.
+bool RemoveFileSystemSector(DiskLayout* layout, TestFormat format, size_t sector);
+
 // A file to write: "NAME.EXT" of `user`. A deleted file keeps its blocks and
 // entries, with &E5 in place of the user number.
 struct TestFile {
@@ -109,6 +113,10 @@ Bytes HeaderedScreen(const std::string& headerName, const Bytes& screen);
 // user, though user 3 has a RAW.PAL; PACKED.SCR (compressed); PLAN1.BIN (a
 // screen under another name); a deleted OLD.SCR; and README.TXT.
 std::vector<TestFile> SampleDiskFiles();
+
+// The image of a fresh disk (FormattedDisk) with `files` written on it.
+Bytes DiskImageOf(const std::vector<TestFile>& files, TestFormat format = TestFormat::kData,
+                  bool extended = true, int sides = 1);
 
 // The sample disk's image.
 Bytes SampleDiskImage(TestFormat format, bool extended, int sides);

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "tests/support/test_files.h"
+
 namespace {
 
 // The offset of the PE header's own offset in the DOS header.
@@ -46,13 +48,9 @@ bool Has(const File& file, size_t offset, size_t count) {
     return offset <= file.size && file.size - offset >= count;
 }
 
-uint16_t U16(const File& file, size_t offset) {
-    return uint16_t(file.data[offset] | file.data[offset + 1] << 8);
-}
+uint16_t U16(const File& file, size_t offset) { return U16le(file.data + offset); }
 
-uint32_t U32(const File& file, size_t offset) {
-    return uint32_t(U16(file, offset)) | uint32_t(U16(file, offset + 2)) << 16;
-}
+uint32_t U32(const File& file, size_t offset) { return U32le(file.data + offset); }
 
 // Finds the section holding the resource directory's address; sets the
 // image's resource fields.

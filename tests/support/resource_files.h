@@ -3,6 +3,7 @@
 #ifndef QPV_TESTS_SUPPORT_RESOURCE_FILES_H
 #define QPV_TESTS_SUPPORT_RESOURCE_FILES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,5 +36,15 @@ Bytes MenuTemplate(uint16_t version = 0);
 void PutItem(Bytes* menu, uint16_t flags, uint16_t id, const std::u16string& text);
 // A popup: MF_POPUP added to `flags`, no identifier; its items follow.
 void PutPopup(Bytes* menu, uint16_t flags, const std::u16string& text);
+
+// Popups within popups, as deep as a menu template may nest them.
+constexpr int kDeepestMenuLevel = 16;
+
+// A menu template read plainly, item by item, and written again with
+// MenuTemplate, PutItem and PutPopup, as a menu reader's tree would be: an item
+// with no identifier and no text gets MF_SEPARATOR, an unpaired surrogate
+// becomes U+FFFD, and the header's extra bytes and what follows the last item
+// are dropped. Empty when the bytes are not such a template of version 0.
+Bytes PlainMenuTemplate(const uint8_t* data, size_t size);
 
 #endif

@@ -55,4 +55,10 @@ Bytes DiskHeader(const std::string& name = "PICTURE SCR");
 // `header` followed by `body`.
 Bytes Concat(const Bytes& header, const Bytes& body);
 
+// The little-endian numbers at `bytes`, which the caller has checked are there.
+inline uint16_t U16le(const uint8_t* bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
+inline uint32_t U32le(const uint8_t* bytes) {
+    return uint32_t(U16le(bytes)) | uint32_t(U16le(bytes + 2)) << 16;
+}
+
 #endif

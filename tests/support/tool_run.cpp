@@ -108,7 +108,7 @@ ToolRun RunProgramWith(const std::string& program, const std::vector<std::string
         }
     }
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     for (auto& ends : pipes) {
         if (ends[1] >= 0) close(ends[1]);

@@ -46,7 +46,7 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& st
 pid_t StartTool(const std::vector<std::string>& arguments, const std::string& outPath,
                 const std::string& errPath);
 
-// The same for any program.
+// The same for any program, found on the PATH when its name has no slash.
 ToolRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& stdoutPath = "");
 

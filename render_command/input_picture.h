@@ -1,0 +1,55 @@
+// The picture of one input of the render command: a screen file or a window
+// file (extension WIN, in any case: named so, or so on its disk image), drawn
+// with the palette file beside it and, when NAME.KIT lies beside it too (on a
+// disk image: of the same user), the pens' colours from that Plus palette.
+#ifndef QPV_RENDER_COMMAND_INPUT_PICTURE_H
+#define QPV_RENDER_COMMAND_INPUT_PICTURE_H
+
+#include <string>
+
+#include "picture/plus_palette.h"
+#include "render/drawn_picture.h"
+#include "render_command/info_json.h"
+#include "render_command/render_inputs.h"
+
+// Whether the input is a window file.
+PictureKind InputKind(const RenderInput& input);
+
+// The Plus palette file of an input, as it is shown ("" when there is none),
+// whether its colours were read, and why one that is there was not.
+struct PlusPaletteSource {
+    std::string shown;
+    bool read;
+    PlusPalette palette;
+    std::string error;
+};
+
+// An input drawn: the files it was read from, its Plus palette file and the
+// picture.
+struct InputPicture {
+    InputSource held;
+    PlusPaletteSource plus;
+    DrawnPicture drawn;
+};
+
+// Draws `input` into `picture` (InputPicture{} at first, or as a previous
+// draw left it), with screen mode `mode` as View > Mode gives it (-1: none).
+// Returns 1, or 0 with why there is no picture.
+int DrawInput(const RenderInput& input, int mode, InputPicture* picture, std::string* error);
+
+// What --info says of `input`, drawn into `picture` as DrawInput draws it.
+// Returns 1, or 0 with why there is no picture.
+int DescribePicture(const RenderInput& input, InputPicture* picture, PictureInfo* info,
+                    std::string* error);
+
+// Frees what `picture` holds.
+void ReleaseInputPicture(InputPicture* picture);
+
+// Why the palette file of `input` was not used, or "" when there is none or
+// it was read.
+std::string PaletteFailure(const RenderInput& input, const InputPicture& picture);
+
+// The file name of the Plus palette file beside the file `path`.
+std::string PlusPalettePath(const std::string& path);
+
+#endif
