@@ -19,8 +19,9 @@ set_tests_properties(wine_render_stop PROPERTIES FIXTURES_CLEANUP wine_render LA
 
 # Each suite's cases that hold on Windows: all but those below.
 # - Links: Wine shows a Linux symbolic link as the file it leads to, so links
-#   written through, dangling or looping links (a palette file, a folder of a
-#   recursive search) cannot be made for the Windows program.
+#   written through, dangling or looping links (a palette or Plus palette
+#   file, a folder of a recursive search) cannot be made for the Windows
+#   program.
 # - FIFOs and character devices, permission bits and owners: POSIX files that
 #   Windows has not (its devices are refused by name: render_windows_test).
 # - Names with control characters or bytes that are no UTF-8, and a path
@@ -43,7 +44,10 @@ set(qpv_wine_cases_render_options_test "*-*.ProgressOnADumbTerminalHasNoEscapeSe
 *.StandardOutputTakesThePicture:\
 *.FileErrorsAreInTheSystemsWords")
 set(qpv_wine_cases_render_thumbnail_test "*")
-foreach(suite render_tool_test render_disk_test render_options_test render_thumbnail_test)
+set(qpv_wine_cases_render_window_test "*-*.UnreadablePlusPaletteFallsBackWithAWarning")
+set(qpv_wine_cases_render_gather_test "*-*.ALoopingLinkInAFolderIsAFileThatCannotBeRead")
+foreach(suite render_tool_test render_disk_test render_options_test render_thumbnail_test
+        render_window_test render_gather_test)
     gtest_discover_tests(${suite} TEST_PREFIX "wine." TEST_FILTER "${qpv_wine_cases_${suite}}"
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QPV_RENDER_PROGRAM=${qpv_wine_render}"
