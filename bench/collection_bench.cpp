@@ -192,7 +192,7 @@ void BM_Floor(benchmark::State& state) {
             target.path = out + "/PIC" + std::to_string(i) + ".png";
             const Bytes& bytes = outputs[i];
             std::string error;
-            int written = ReplaceFile(
+            int written = ReplaceOutputFile(
                 target,
                 [&](std::FILE* stream, std::string*) {
                     return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();

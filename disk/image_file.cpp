@@ -18,7 +18,7 @@ ImageFile::~ImageFile() {
 bool ImageFile::Open(const char* path, FileFacts* facts) {
     *facts = FileFacts{0, 0};
     stream_ = std::fopen(path, "rb");
-    if (stream_ == nullptr) return facts->error = errno, false;
+    if (stream_ == nullptr) return facts->error = OpenFailure(path), false;
     struct _stat64 status;
     if (_fstat64(_fileno(stream_), &status) != 0) return facts->error = errno, false;
     if ((status.st_mode & _S_IFMT) != _S_IFREG) return facts->error = kNotRegularFile, false;

@@ -64,7 +64,7 @@ int ReadStart(ReadAll readAll, int64_t size, const ReadLimit& limit, FileBytes* 
 // there, so opening a path never waits.
 int ReadOpenFile(const char* path, const ReadLimit& limit, FileBytes* file, FileFacts* facts) {
     std::FILE* stream = std::fopen(path, "rb");
-    if (stream == nullptr) return facts->error = errno, 0;
+    if (stream == nullptr) return facts->error = OpenFailure(path), 0;
     struct _stat64 status;
     int ok = 0;
     if (_fstat64(_fileno(stream), &status) != 0) {
@@ -136,6 +136,16 @@ int ReadFrom(const char* path, const ReadLimit& limit, FileBytes* file, FileFact
 }
 
 }  // namespace
+
+#ifdef _WIN32
+int OpenFailure(const char* path) {
+    int error = errno;
+    struct _stat64 status;
+    if (error == EACCES && _stat64(path, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFDIR)
+        return kNotRegularFile;
+    return error;
+}
+#endif
 
 int ReadFileStart(const char* path, int64_t limit, FileBytes* file, FileFacts* facts) {
     return ReadFrom(path, ReadLimit{limit, 0, nullptr}, file, facts);

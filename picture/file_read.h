@@ -27,6 +27,12 @@ struct FileFacts {
 // The error of a path that names a folder, device, named pipe or socket.
 constexpr int kNotRegularFile = -1;
 
+#ifdef _WIN32
+// The error of a failed fopen of `path` for reading, from errno: Windows' C
+// library says EACCES for a folder, which is kNotRegularFile here.
+int OpenFailure(const char* path);
+#endif
+
 // Reads the first `limit` bytes (or fewer, when the file is shorter) of the
 // regular file at `path` into `file`. The file is opened once, without waiting
 // (a named pipe put in its place does not block), and checked through the open

@@ -4,6 +4,8 @@
 
 #include <libdeflate.h>
 
+#include "render_command/thread_owned.h"
+
 namespace {
 
 // The levels, measured on picture-like screens in every mode (bench/png_bench):
@@ -12,19 +14,18 @@ namespace {
 // fewer than zlib's level 6 made with adaptive filters, in a fifth of the time.
 int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 7 : 1; }
 
-// This thread's compressors, one for each aim, made when first needed.
+// A thread's compressors, one for each aim, made when first needed.
 struct Compressors {
     libdeflate_compressor* byAim[2] = {nullptr, nullptr};
     ~Compressors() {
         for (libdeflate_compressor* compressor : byAim) libdeflate_free_compressor(compressor);
     }
 };
-thread_local Compressors tCompressors;
 
 }  // namespace
 
 size_t ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, ByteBuffer* out) {
-    libdeflate_compressor*& compressor = tCompressors.byAim[aim];
+    libdeflate_compressor*& compressor = ThreadOwned<Compressors>().byAim[aim];
     if (compressor == nullptr) compressor = libdeflate_alloc_compressor(LevelFor(aim));
     if (compressor == nullptr) return 0;
     size_t bound = libdeflate_zlib_compress_bound(compressor, size);

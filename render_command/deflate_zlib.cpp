@@ -7,6 +7,8 @@
 
 #include <zlib.h>
 
+#include "render_command/thread_owned.h"
+
 namespace {
 
 // The levels (bench/png_bench): below level 6, native pictures take 14 % more
@@ -14,8 +16,8 @@ namespace {
 // adaptive filters at level 6, at level 1 more.
 int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 6 : 2; }
 
-// This thread's streams, one for each aim, made when first needed and reset
-// for each picture.
+// A thread's streams, one for each aim, made when first needed and reset for
+// each picture.
 struct Streams {
     z_stream byAim[2] = {};
     bool made[2] = {false, false};
@@ -24,7 +26,6 @@ struct Streams {
             if (made[aim]) deflateEnd(&byAim[aim]);
     }
 };
-thread_local Streams tStreams;
 
 // Feeds `size` bytes at `data` through `stream` into `out`, in pieces that its
 // 32-bit counts can hold.
@@ -57,8 +58,9 @@ size_t Deflate(z_stream* stream, const uint8_t* data, size_t size, ByteBuffer* o
 }  // namespace
 
 size_t ZlibCompress(const uint8_t* data, size_t size, DeflateAim aim, ByteBuffer* out) {
-    z_stream& stream = tStreams.byAim[aim];
-    bool& made = tStreams.made[aim];
+    Streams& streams = ThreadOwned<Streams>();
+    z_stream& stream = streams.byAim[aim];
+    bool& made = streams.made[aim];
     if (!made) {
         made = deflateInit(&stream, LevelFor(aim)) == Z_OK;
         if (!made) return 0;

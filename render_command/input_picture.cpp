@@ -4,11 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <sys/stat.h>
-
 #include "picture/palette_file.h"
 #include "picture/screen_file.h"
 #include "render/screen_render.h"
+#include "render_command/file_system.h"
 
 namespace {
 
@@ -17,11 +16,7 @@ namespace {
 // was meant to name one.
 std::string BesideFailure(const std::string& path, const FileFacts& facts) {
     if (facts.error == 0) return "";
-    if (facts.error == ENOENT) {
-        struct stat status;
-        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return "";
-        return "a symbolic link to no file";
-    }
+    if (facts.error == ENOENT) return IsSymbolicLink(path) ? "a symbolic link to no file" : "";
     return FileReadFailure(facts.error);
 }
 
@@ -69,7 +64,7 @@ PictureKind InputKind(const RenderInput& input) {
     // A loose file by its own name, as its output's is made.
     bool window = input.disk != nullptr
                       ? IsDiskWindowFile(input.disk->image.files[size_t(input.file)])
-                      : IsWindowFileName(std::filesystem::path(input.path).filename().native());
+                      : IsWindowFileName(PathText(FileSystemPath(input.path).filename()));
     return window ? kWindowPicture : kScreenPicture;
 }
 

@@ -7,12 +7,11 @@
 #include <map>
 #include <thread>
 
-#include <sys/stat.h>
-
 #include "picture/palette_file.h"
 #include "picture/screen_file.h"
 #include "render/indexed_bitmap.h"
 #include "render/picture_scale.h"
+#include "render_command/file_system.h"
 #include "render_command/input_picture.h"
 #include "render_command/png_file.h"
 #include "render_command/reporter.h"
@@ -100,11 +99,10 @@ int CreateFolders(const std::string& outDir, const std::string& relative, std::s
     for (size_t slash = relative.find('/'); slash != std::string::npos;
          slash = relative.find('/', slash + 1)) {
         std::string folder = outDir + "/" + relative.substr(0, slash);
-        if (mkdir(folder.c_str(), 0777) == 0) continue;
-        int reason = errno;
-        struct stat status;
+        int reason = MakeFolder(folder);
+        if (reason == 0) continue;
         if (reason == EEXIST) {
-            if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
+            if (FolderCheck(folder) == 0) continue;
             reason = ENOTDIR;
         }
         *error = "cannot create the folder " + Printable(folder) + ": " + std::strerror(reason);
@@ -142,7 +140,7 @@ JobOutcome RenderInputFile(InputPicture* picture, const RenderInput& input,
         place = [&](const StreamWrite& write, std::string* reason) {
             if (options.noClobber) return CreateNewFile(target.path, write, reason);
             if (options.kind == kThumbnail) return WriteFileInPlace(target, write, reason);
-            return ReplaceFile(target, write, reason);
+            return ReplaceOutputFile(target, write, reason);
         };
     }
     if (!OpenInput(picture, input, options.mode)) return kJobFailed;

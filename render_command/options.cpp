@@ -4,11 +4,10 @@
 #include <cstring>
 #include <thread>
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 
 #include "render/picture_scale.h"
+#include "render_command/file_system.h"
 
 namespace {
 
@@ -72,7 +71,7 @@ int CheckOptions(const Options& options, bool sized, bool jobsGiven) {
         return UsageError("--recursive and --jobs need --out-dir");
     if (!toFolder && options.paths.size() != 2)
         return UsageError("give one screen file and one output file, or --out-dir");
-    if (!toFolder && options.paths[1] == kStandardOutputName && isatty(STDOUT_FILENO))
+    if (!toFolder && options.paths[1] == kStandardOutputName && IsTerminal(stdout))
         return UsageError("standard output is a terminal: give a file for the picture");
     return kExitOk;
 }
@@ -112,6 +111,9 @@ int ParseArguments(int argc, char** argv, Options* options) {
     CLI::App app(kUsage, kProgram);
     app.set_help_flag();
     app.allow_extras();
+    // Options are GNU-style everywhere: on Windows too, "/x" is a path (from
+    // the current drive's root), not an option.
+    app.allow_windows_style_options(false);
     CLI::Option* modeGiven = app.add_option(kModeOption.names);
     CLI::Option* sizeGiven = app.add_option(kSizeOption.names);
     CLI::Option* thumbnailGiven = app.add_option(kThumbnailOption.names);

@@ -5,6 +5,7 @@
 #ifndef QPV_RENDER_COMMAND_OUTPUT_FILE_H
 #define QPV_RENDER_COMMAND_OUTPUT_FILE_H
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -12,14 +13,17 @@
 #include <utility>
 #include <vector>
 
-#include <sys/types.h>
-
-// The files a run reads, by identity (device and inode), so that another
+// The files a run reads, by identity (device and inode; on Windows the
+// volume's serial number and the file's index on it), so that another
 // spelling of the path or a link to the file is known as well. Each maps to
 // what it is, for the message ("the screen file a.scr").
+typedef std::pair<uint64_t, uint64_t> FileIdentity;
 struct InputFiles {
-    std::map<std::pair<dev_t, ino_t>, std::string> files;
+    std::map<FileIdentity, std::string> files;
 };
+
+// Whether the file at `path` (through any link) exists, with its identity.
+bool IdentifyFile(const std::string& path, FileIdentity* identity);
 
 // Adds the file at `path`, if it exists, as `what` ("screen file").
 void AddInputFile(InputFiles* inputs, const std::string& path, const char* what);
@@ -37,16 +41,17 @@ void AddInputFiles(InputFiles* inputs, const std::vector<InputFileName>& files, 
 // Where an output goes once checked: `path` is the file that is created or
 // replaced (a symbolic link's target); `exists` says whether it exists, and
 // then `mode`, `owner` and `group` are its own, and `device`, `inode` and
-// `links` (its number of names) say which file it is.
+// `links` (its number of names) say which file it is. (Windows has no
+// permission bits, owner or group here: a new file takes its folder's.)
 struct OutputTarget {
     std::string path;
     bool exists;
-    mode_t mode;
-    uid_t owner;
-    gid_t group;
-    dev_t device;
-    ino_t inode;
-    nlink_t links;
+    uint32_t mode;
+    uint32_t owner;
+    uint32_t group;
+    uint64_t device;
+    uint64_t inode;
+    uint64_t links;
 };
 
 // Checks that `output` may be written. Returns 1 with `target` filled, or 0
@@ -59,8 +64,9 @@ int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarge
 // file has the old one's permission bits (and, as root, its owner and group),
 // and is flushed to the disk before it replaces the old one.
 // `write` returns 1, or 0 with the reason in its string.
-int ReplaceFile(const OutputTarget& target,
-                const std::function<int(std::FILE*, std::string*)>& write, std::string* error);
+int ReplaceOutputFile(const OutputTarget& target,
+                      const std::function<int(std::FILE*, std::string*)>& write,
+                      std::string* error);
 
 // Writes through `write` to the file `path`, which is created and must not
 // exist yet: a file that appears under that name after it was checked is left
@@ -75,7 +81,7 @@ int CreateNewFile(const std::string& path,
 bool IsStandardOutput(const std::string& output);
 
 // Writes through `write` to standard output. Returns 1, or 0 with the reason
-// in `error`, as ReplaceFile does.
+// in `error`, as ReplaceOutputFile does.
 int WriteStandardOutput(const std::function<int(std::FILE*, std::string*)>& write,
                         std::string* error);
 // Writes through `write` into the existing file `target.path` itself, its
@@ -83,12 +89,53 @@ int WriteStandardOutput(const std::function<int(std::FILE*, std::string*)>& writ
 // the picture afterwards needs (a desktop thumbnailer does). Only a file of one
 // name is written so, and only when the file opened (no symbolic link
 // followed) is still the one CheckOutput found; a failure leaves it empty.
-// Any other target is written as ReplaceFile writes it.
+// Any other target is written as ReplaceOutputFile writes it.
 int WriteFileInPlace(const OutputTarget& target,
                      const std::function<int(std::FILE*, std::string*)>& write, std::string* error);
 
+// "cannot write: " and the C library's text for the error number `error`.
+std::string CannotWrite(int error);
+
+// The pattern of a new file's name in the output's folder: short, so that an
+// output name of up to the longest a folder takes still has room beside it.
+constexpr const char* kTemporaryName = ".qr-XXXXXX";
+
+// The folder part of `path`, with its last separator, or "" for a bare name.
+std::string FolderPrefixOf(const std::string& path);
+
+struct TemporaryFile;
+
+// The steps of ReplaceOutputFile that differ between systems, each returning
+// 0 or an error number: giving the new file the old one's permission bits
+// (and, as root, its owner and group), or those of a new file; flushing it to
+// the disk; renaming it over the old one.
+int GiveAttributes(int descriptor, const OutputTarget& target);
+int SyncToDisk(int descriptor);
+int MoveIntoPlace(const std::string& from, const std::string& to);
+
+// Creates a temporary file in the folder of `path` and opens it as `stream`.
+// Returns 1, or 0 with the reason in `error` and no file left.
+int OpenTemporaryBeside(const std::string& path, TemporaryFile* temporary, std::FILE** stream,
+                        std::string* error);
+
+// Writes through `write` to the new file open as `descriptor`, then closes
+// it; a failure removes it through `remove`. Returns 1, or 0 with the reason
+// in `error`.
+int WriteNewFile(int descriptor, const std::function<int(std::FILE*, std::string*)>& write,
+                 const std::function<void()>& remove, std::string* error);
+
+// Empties the file open as `descriptor`: true, or false with errno set.
+bool EmptyFile(int descriptor);
+
+// Empties the file open as `descriptor` and writes through `write` into it,
+// then closes it; a failure empties it again, once nothing the stream held can
+// still be written. Returns 1, or 0 with the reason in `error`.
+int WriteEmptiedFile(int descriptor, const std::function<int(std::FILE*, std::string*)>& write,
+                     std::string* error);
+
 // `text` with control characters escaped (\n, \t, \xNN) and backslashes
-// doubled, so that a message naming it stays one line.
+// doubled (but on Windows, where they separate folders), so that a message
+// naming it stays one line.
 std::string Printable(const std::string& text);
 
 #endif

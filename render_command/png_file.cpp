@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render_command/deflate.h"
+#include "render_command/thread_owned.h"
 
 namespace {
 
@@ -50,13 +51,12 @@ size_t RowBytes(const PngLayout& picture) {
     return (size_t(picture.width) * size_t(picture.bitDepth) + 7) / 8;
 }
 
-// This thread's buffers: the filtered rows, their zlib stream, the file.
+// A thread's buffers: the filtered rows, their zlib stream, the file.
 struct Buffers {
     ByteBuffer rows;
     ByteBuffer stream;
     ByteBuffer file;
 };
-thread_local Buffers tBuffers;
 
 // Gives back a buffer grown past what a worker keeps.
 void Trim(ByteBuffer* buffer) {
@@ -195,7 +195,7 @@ int WritePng(std::FILE* stream, const PngLayout& picture, std::string* error) {
         *error = "a PNG is 1 to 2147483647 pixels wide and high";
         return 0;
     }
-    Buffers& buffers = tBuffers;
+    Buffers& buffers = ThreadOwned<Buffers>();
     int ok = 0;
     try {
         ok = MakePng(picture, &buffers, error);

@@ -17,12 +17,10 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "picture/screen_file.h"
 #include "qpv_version.h"
 #include "render_command/disk_listing.h"
+#include "render_command/file_system.h"
 #include "render_command/first_readable.h"
 #include "render_command/info_json.h"
 #include "render_command/input_picture.h"
@@ -40,13 +38,9 @@ constexpr size_t kFewFiles = 5;
 int Render(const Options& options) {
     size_t failed = 0;
     if (options.outDir) {
-        struct stat folder;
-        if (stat(options.outDir->c_str(), &folder) != 0) {
-            Fail(*options.outDir, std::strerror(errno));
-            return kExitFailed;
-        }
-        if (!S_ISDIR(folder.st_mode)) {
-            Fail(*options.outDir, "not a folder");
+        int reason = FolderCheck(*options.outDir);
+        if (reason != 0) {
+            Fail(*options.outDir, reason == kNotFolder ? "not a folder" : std::strerror(reason));
             return kExitFailed;
         }
     }
@@ -65,7 +59,7 @@ int Render(const Options& options) {
     std::vector<Job> jobs = MakeJobs(found, options);
 
     StartPictures(jobs.size(), options.outDir && !options.quiet && jobs.size() > kFewFiles &&
-                                   isatty(STDERR_FILENO));
+                                   IsTerminal(stderr));
     JobCounts counts = RunJobs(jobs, options, inputs);
     EndPictures();
     failed += counts.failed;
@@ -142,6 +136,7 @@ int FinishOutput(int status) {
 
 int main(int argc, char** argv) {
     RemoveTemporaryFilesOnSignals();
+    PrepareStandardStreams();
     Options options;
     int status = ParseArguments(argc, argv, &options);
     if (status != kExitOk) return status;

@@ -8,11 +8,9 @@
 #include <system_error>
 #include <utility>
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include "disk/disk_pictures.h"
 #include "picture/palette_file.h"
+#include "render_command/file_system.h"
 #include "render_command/on_threads.h"
 
 namespace fs = std::filesystem;
@@ -49,8 +47,8 @@ RenderInput DiskFileInput(const std::shared_ptr<const DiskInput>& disk,
                           const std::string& imageShown, size_t index, const std::string& folder) {
     const DiskFile& file = disk->image.files[index];
     std::string output = DiskPictureOutputName(file) + ".png";
-    return RenderInput{imageShown + "/" + DiskFileName(file), "", disk, int(index),
-                       folder.empty() ? output : folder + "/" + output};
+    return RenderInput{imageShown + SeparatorAfter(imageShown) + DiskFileName(file), "", disk,
+                       int(index), folder.empty() ? output : folder + "/" + output};
 }
 
 // What reading a file as a disk image gave: the image, or no image with the
@@ -85,13 +83,13 @@ void AddPictureFiles(const std::shared_ptr<const DiskInput>& disk, const std::st
 // be had; returns false when no part of the path is a disk image.
 bool AddNamedDiskFile(const std::string& argument, std::vector<RenderInput>* inputs) {
     size_t slash = argument.size();
-    // The image is before the last slash, or before the one ahead of it.
+    // The image is before the last separator, or before the one ahead of it.
     for (int tries = 0; tries < 2; ++tries) {
-        slash = slash == 0 ? std::string::npos : argument.rfind('/', slash - 1);
+        slash = slash == 0 ? std::string::npos : argument.find_last_of(kPathSeparators, slash - 1);
         if (slash == std::string::npos || slash == 0) return false;
         std::string image = argument.substr(0, slash);
         ImageRead read = ReadImageFile(image);
-        if (read.facts.file.error == ENOTDIR) continue;
+        if (read.facts.file.error == kThroughFileError) continue;
         if (read.facts.file.error != 0 || !read.facts.signature) return false;
         if (read.disk == nullptr) {
             inputs->push_back(FailedInput(image, read.error));
@@ -100,7 +98,11 @@ bool AddNamedDiskFile(const std::string& argument, std::vector<RenderInput>* inp
         int user = 0;
         std::string name;
         int index = -1;
-        if (ParseDiskFileName(std::string_view(argument).substr(slash + 1), &user, &name))
+        // U\NAME.EXT on Windows is U/NAME.EXT.
+        std::string member = argument.substr(slash + 1);
+        for (char& c : member)
+            if (IsPathSeparator(c)) c = '/';
+        if (ParseDiskFileName(member, &user, &name))
             index = FindDiskFile(read.disk->image, user, name);
         if (index < 0) {
             inputs->push_back(FailedInput(argument, "not on the disk image"));
@@ -135,7 +137,7 @@ Step Found(RenderInput input) { return Step{Step::kFound, "", "", {std::move(inp
 // whatever its name; one file of an image; or a screen file.
 void ReadArgument(Step* step) {
     const std::string& argument = step->shown;
-    std::string name = fs::path(argument).filename().native();
+    std::string name = PathText(FileSystemPath(argument).filename());
     ImageRead read = ReadImageFile(argument);
     if (read.facts.file.error == 0 && read.facts.signature) {
         if (read.disk == nullptr)
@@ -144,7 +146,8 @@ void ReadArgument(Step* step) {
             AddPictureFiles(read.disk, argument, WithoutExtension(name), &step->inputs);
         return;
     }
-    if (read.facts.file.error == ENOTDIR && AddNamedDiskFile(argument, &step->inputs)) return;
+    if (read.facts.file.error == kThroughFileError && AddNamedDiskFile(argument, &step->inputs))
+        return;
     step->inputs.push_back(PathInput(argument, PictureOutputName(name)));
 }
 
@@ -153,13 +156,11 @@ void ReadArgument(Step* step) {
 // that cannot be followed (one that loops) is a file that cannot be read, as
 // for an image.
 void ReadFolderScreen(Step* step) {
-    struct stat status;
-    if (stat(step->shown.c_str(), &status) != 0) {
-        if (errno != ENOENT)
-            step->inputs.push_back(FailedInput(step->shown, FileReadFailure(errno)));
-        return;
-    }
-    if (S_ISREG(status.st_mode)) step->inputs.push_back(PathInput(step->shown, step->output));
+    int reason = RegularFileCheck(step->shown);
+    if (reason == 0)
+        step->inputs.push_back(PathInput(step->shown, step->output));
+    else if (reason != ENOENT && reason != kNotRegular)
+        step->inputs.push_back(FailedInput(step->shown, FileReadFailure(reason)));
 }
 
 // Only a regular file whose signature says so is an image: the read checks
@@ -198,13 +199,6 @@ std::string CannotRead(int error) {
     return "cannot be read: " + std::error_code(error, std::generic_category()).message();
 }
 
-// An entry of a folder: its name, and its type as the folder's listing gives
-// it (DT_UNKNOWN where the file system does not say).
-struct FolderEntry {
-    std::string name;
-    unsigned char type;
-};
-
 // A folder of the walk: its entries sorted by name, how many of them are
 // done, and the lengths of the walk's path and output path at the folder.
 // Each folder holds only its own entries' names, and the walk one path, built
@@ -217,41 +211,15 @@ struct Folder {
     size_t outputLength;
 };
 
-// The entries of the folder at `shown`. A folder that cannot be read is a
-// step in its place. The folder is closed before the walk goes on.
+// The entries of the folder at `shown`. A folder that cannot be read (or read
+// on) is a step in its place. The folder is closed before the walk goes on.
 Folder ReadFolder(const std::string& shown, size_t outputLength, std::vector<Step>* steps) {
     Folder folder{{}, 0, shown.size(), outputLength};
-    DIR* listing = opendir(shown.c_str());
-    if (listing == nullptr) {
-        steps->push_back(Found(FailedInput(shown, CannotRead(errno))));
-        return folder;
-    }
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(listing);
-        if (entry == nullptr) {
-            if (errno != 0) steps->push_back(Found(FailedInput(shown, CannotRead(errno))));
-            break;
-        }
-        std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        folder.entries.push_back({std::string(name), entry->d_type});
-    }
-    closedir(listing);
+    int error = ListFolder(shown, &folder.entries);
+    if (error != 0) steps->push_back(Found(FailedInput(shown, CannotRead(error))));
     std::sort(folder.entries.begin(), folder.entries.end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     return folder;
-}
-
-// Whether the entry at `path`, of the listed `type`, is a folder itself (a
-// link to one is not); false with `error` set when that cannot be had.
-bool IsFolder(const std::string& path, unsigned char type, int* error) {
-    *error = 0;
-    if (type != DT_UNKNOWN) return type == DT_DIR;
-    struct stat status;
-    if (lstat(path.c_str(), &status) == 0) return S_ISDIR(status.st_mode);
-    *error = errno;
-    return false;
 }
 
 // The steps of the folder `root`: its entries in the order of their names,
@@ -271,12 +239,12 @@ void SearchFolder(const std::string& root, std::vector<Step>* steps) {
         FolderEntry entry = std::move(folder.entries[folder.next++]);
         shown.resize(folder.shownLength);
         output.resize(folder.outputLength);
-        if (!shown.empty() && shown.back() != '/') shown += '/';
+        if (!shown.empty() && !IsPathSeparator(shown.back())) shown += SeparatorAfter(shown);
         shown += entry.name;
         if (!output.empty()) output += '/';
         output += entry.name;
         int error = 0;
-        bool isFolder = IsFolder(shown, entry.type, &error);
+        bool isFolder = IsOwnFolder(shown, entry.kind, &error);
         if (error != 0) {
             // A file that went since the folder was read is no longer there.
             if (error != ENOENT) steps->push_back(Found(FailedInput(shown, CannotRead(error))));
@@ -389,7 +357,7 @@ std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, b
     std::vector<Step> steps;
     for (const char* argument : arguments) {
         std::error_code error;
-        if (recursive && fs::is_directory(argument, error))
+        if (recursive && fs::is_directory(FileSystemPath(argument), error))
             SearchFolder(argument, &steps);
         else
             steps.push_back(Step{Step::kArgument, argument, "", {}});

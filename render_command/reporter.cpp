@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <cstdio>
 #include <mutex>
 #include <vector>
 
+#include "render_command/file_system.h"
 #include "render_command/options.h"
 #include "render_command/output_file.h"
 
@@ -86,8 +85,7 @@ void StartPictures(size_t count, bool progress) {
     gReporter.total = count;
     gReporter.done = 0;
     gReporter.progress = progress;
-    const char* terminal = std::getenv("TERM");
-    gReporter.plain = terminal != nullptr && std::strcmp(terminal, "dumb") == 0;
+    gReporter.plain = progress && !TerminalTakesEscapes();
     gReporter.start = std::chrono::steady_clock::now();
     gReporter.lines.assign(count, {});
     gReporter.finished.assign(count, false);

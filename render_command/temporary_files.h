@@ -28,6 +28,10 @@ void ReleaseTemporaryFile(TemporaryFile* file);
 // Installs the handler of SIGINT, SIGTERM and SIGHUP; one that is ignored (as
 // nohup leaves SIGHUP) stays ignored. Called once, before any other thread
 // starts.
+// On Windows (temporary_files_windows.cpp) the console's events stand for the
+// signals: Ctrl+C, Ctrl+Break, the console closed, logging off and shutting
+// down remove the files, then end the process with the status the system's
+// handler gives it, STATUS_CONTROL_C_EXIT.
 void RemoveTemporaryFilesOnSignals();
 
 #endif

@@ -31,10 +31,8 @@ log "built $name.exe and $name.zip"
 
 unzip -q "$build/$name.zip" -d "$tmp"
 files=$(cd "$tmp/$name" && find . -type f | sort | tr '\n' ' ')
-# The render command is packaged where the build has made it for Windows.
-expected="./LICENSE.txt "
-[[ ! -f "$build/render_command/quorvel-render.exe" ]] || expected+="./bin/quorvel-render.exe "
-expected+="./bin/quorvel-thumbnails.dll ./bin/quorvel-viewer.exe "
+# The render command, the thumbnail provider and the viewer.
+expected="./LICENSE.txt ./bin/quorvel-render.exe ./bin/quorvel-thumbnails.dll ./bin/quorvel-viewer.exe "
 [[ "$files" == "$expected" ]] || fail "the ZIP package holds $files, not $expected"
 grep -q '^Copyright (c) 2026 the Quorvel Picture Viewer authors$' "$tmp/$name/LICENSE.txt" ||
     fail "the ZIP package's LICENSE.txt lacks the copyright line"

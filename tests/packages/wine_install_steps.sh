@@ -11,7 +11,8 @@
 # Besides the program, the installer registers the Explorer thumbnail provider
 # (bin/quorvel-thumbnails.dll) for .dsk, .scr and .win files, writing no key
 # but its class and their thumbnail handler keys, and makes the shortcut start
-# in the user's Pictures folder.
+# in the user's Pictures folder; the installed render command
+# (bin/quorvel-render.exe) must run.
 
 install_dir="$WINEPREFIX/drive_c/Program Files/Quorvel Picture Viewer"
 start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvel Picture Viewer"
@@ -140,6 +141,11 @@ before_viewer() {
     log "thumbnail provider registered for ${types[*]}"
     user_path_has_bin || fail "bin is not on the user's PATH: $(key_value "$user_environment" PATH 64)"
     log "bin on the user's PATH"
+    local version
+    version=$(timeout 60 wine "$install_dir/bin/quorvel-render.exe" --version 2>/dev/null | head -n 1)
+    [[ "$version" == "quorvel-render $QPV_VERSION" ]] ||
+        fail "the installed quorvel-render.exe --version says \"$version\""
+    log "the installed render command runs: $version"
 
     # No file type associated: on Windows .scr is the screen saver's. Only the
     # provider's keys are new.

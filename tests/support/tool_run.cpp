@@ -1,6 +1,7 @@
 #include "tests/support/tool_run.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <sstream>
 
 #include <fcntl.h>
@@ -19,6 +20,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // The environment of the test with `changes` (NAME=value) made to it.
+// The render command: the program that QPV_RENDER_PROGRAM names (such as a
+// launcher of the Windows command under Wine), or the one built with the tests.
+const char* RenderProgram() {
+    const char* program = std::getenv("QPV_RENDER_PROGRAM");
+    return program != nullptr && *program != '\0' ? program : QPV_RENDER_TOOL;
+}
+
 std::vector<std::string> Environment(const std::vector<std::string>& changes) {
     std::vector<std::string> result;
     auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
@@ -124,7 +132,7 @@ ToolRun RunProgramWith(const std::string& program, const std::vector<std::string
 
 pid_t StartTool(const std::vector<std::string>& arguments, const std::string& outPath,
                 const std::string& errPath) {
-    std::vector<char*> argv{const_cast<char*>(QPV_RENDER_TOOL)};
+    std::vector<char*> argv{const_cast<char*>(RenderProgram())};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -133,13 +141,13 @@ pid_t StartTool(const std::vector<std::string>& arguments, const std::string& ou
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, QPV_RENDER_TOOL, &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawn(&pid, RenderProgram(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
 }
 
 ToolRun RunToolWith(const std::vector<std::string>& arguments, const ToolSetup& setup) {
-    return RunProgramWith(QPV_RENDER_TOOL, arguments, setup);
+    return RunProgramWith(RenderProgram(), arguments, setup);
 }
 
 ToolRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
@@ -150,7 +158,7 @@ ToolRun RunProgram(const std::string& program, const std::vector<std::string>& a
 }
 
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& stdoutPath) {
-    return RunProgram(QPV_RENDER_TOOL, arguments, stdoutPath);
+    return RunProgram(RenderProgram(), arguments, stdoutPath);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -1,0 +1,128 @@
+#include "render_command/output_file.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "render_command/temporary_files.h"
+
+namespace {
+
+// The process's file mode mask. Reading it means setting it, so it is read
+// once, before any thread of the run creates a file or folder.
+mode_t ReadMask() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+const mode_t kMask = ReadMask();
+
+// The permissions of a newly created file, under the process's mask.
+mode_t NewFileMode() { return 0666 & ~kMask; }
+
+// The file a symbolic link leads to, through every link on the way.
+int ResolveLink(const std::string& link, std::string* resolved, std::string* error) {
+    char* path = realpath(link.c_str(), nullptr);
+    if (path == nullptr) {
+        *error = errno == ENOENT ? "cannot write: a symbolic link to no file" : CannotWrite(errno);
+        return 0;
+    }
+    *resolved = path;
+    std::free(path);
+    return 1;
+}
+
+}  // namespace
+
+bool IdentifyFile(const std::string& path, FileIdentity* identity) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return false;
+    *identity = {uint64_t(status.st_dev), uint64_t(status.st_ino)};
+    return true;
+}
+
+int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarget* target,
+                std::string* error) {
+    *target = OutputTarget{output, false, 0, 0, 0, 0, 0, 0};
+    struct stat link;
+    if (lstat(output.c_str(), &link) != 0) {
+        if (errno != ENOENT) return *error = CannotWrite(errno), 0;
+        // A name ending in a separator can only be a folder.
+        if (!output.empty() && output.back() == '/') return *error = CannotWrite(EISDIR), 0;
+        return 1;
+    }
+    struct stat status = link;
+    if (S_ISLNK(link.st_mode)) {
+        if (!ResolveLink(output, &target->path, error)) return 0;
+        if (stat(target->path.c_str(), &status) != 0) return *error = CannotWrite(errno), 0;
+    }
+    if (S_ISDIR(status.st_mode)) return *error = CannotWrite(EISDIR), 0;
+    if (!S_ISREG(status.st_mode)) return *error = "not a regular file; it is left as it is", 0;
+    auto input =
+        inputs.files.find(std::make_pair(uint64_t(status.st_dev), uint64_t(status.st_ino)));
+    if (input != inputs.files.end())
+        return *error = "would replace the " + Printable(input->second), 0;
+    target->exists = true;
+    target->mode = status.st_mode & 07777;
+    target->owner = status.st_uid;
+    target->group = status.st_gid;
+    target->device = status.st_dev;
+    target->inode = status.st_ino;
+    target->links = status.st_nlink;
+    return 1;
+}
+
+int GiveAttributes(int descriptor, const OutputTarget& target) {
+    // The owner first: changing it may clear the set-user-ID bits.
+    if (target.exists && geteuid() == 0 && fchown(descriptor, target.owner, target.group) != 0)
+        return errno;
+    return fchmod(descriptor, target.exists ? target.mode : NewFileMode()) == 0 ? 0 : errno;
+}
+
+bool EmptyFile(int descriptor) { return ftruncate(descriptor, 0) == 0; }
+
+int SyncToDisk(int descriptor) { return fsync(descriptor) == 0 ? 0 : errno; }
+
+int MoveIntoPlace(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int CreateNewFile(const std::string& path,
+                  const std::function<int(std::FILE*, std::string*)>& write, std::string* error) {
+    // The mode is narrowed by the umask, as a new file of ReplaceOutputFile is.
+    int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) return errno == EEXIST ? kOutputExists : (*error = CannotWrite(errno), 0);
+    return WriteNewFile(
+        descriptor, write, [&path] { unlink(path.c_str()); }, error);
+}
+
+bool IsStandardOutput(const std::string& output) {
+    if (output == "-") return true;
+    struct stat named;
+    struct stat standard;
+    return !isatty(STDOUT_FILENO) && stat(output.c_str(), &named) == 0 &&
+           fstat(STDOUT_FILENO, &standard) == 0 && named.st_dev == standard.st_dev &&
+           named.st_ino == standard.st_ino;
+}
+
+int WriteFileInPlace(const OutputTarget& target,
+                     const std::function<int(std::FILE*, std::string*)>& write,
+                     std::string* error) {
+    if (!target.exists || target.links != 1) return ReplaceOutputFile(target, write, error);
+    int descriptor = open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return *error = CannotWrite(errno), 0;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        uint64_t(status.st_dev) != target.device || uint64_t(status.st_ino) != target.inode ||
+        status.st_nlink != 1) {
+        close(descriptor);
+        return *error = "changed since it was checked; it is left as it is", 0;
+    }
+    return WriteEmptiedFile(descriptor, write, error);
+}
