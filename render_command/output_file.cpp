@@ -152,9 +152,12 @@ int ReplaceFile(const OutputTarget& target,
 
 int CreateNewFile(const std::string& path,
                   const std::function<int(std::FILE*, std::string*)>& write, std::string* error) {
-    // The mode is narrowed by the umask, as a new file of ReplaceFile is.
-    int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0) return errno == EEXIST ? kOutputExists : (*error = CannotWrite(errno), 0);
+    // The mode is narrowed by the umask, as a new file of ReplaceFile is. A
+    // signal that ends the run while the file is written removes it.
+    TemporaryFile held;
+    if (!CreateNewHeldFile(path, &held))
+        return errno == EEXIST ? kOutputExists : (*error = CannotWrite(errno), 0);
+    int descriptor = held.descriptor;
     std::FILE* stream = fdopen(descriptor, "wb");
     std::string reason;
     int ok = stream != nullptr && write(stream, &reason);
@@ -169,6 +172,7 @@ int CreateNewFile(const std::string& path,
         unlink(path.c_str());
         *error = "cannot write: " + reason;
     }
+    ReleaseTemporaryFile(&held);
     return ok;
 }
 
