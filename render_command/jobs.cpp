@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <system_error>
 #include <thread>
 
 #include "picture/palette_file.h"
@@ -195,7 +196,11 @@ JobCounts RunJobs(const std::vector<Job>& jobs, const Options& options, const In
     };
     size_t threads = std::min<size_t>(size_t(options.jobs), jobs.size());
     std::vector<std::thread> workers;
-    for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
+    // Where no more threads can be started, those that run do the rest.
+    try {
+        for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
     work();
     for (std::thread& worker : workers) worker.join();
     return JobCounts{jobs.size() - failed - kept, kept, failed};

@@ -96,10 +96,14 @@ int MoveIntoPlace(const std::string& from, const std::string& to) {
 int CreateNewFile(const std::string& path,
                   const std::function<int(std::FILE*, std::string*)>& write, std::string* error) {
     // The mode is narrowed by the umask, as a new file of ReplaceOutputFile is.
-    int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0) return errno == EEXIST ? kOutputExists : (*error = CannotWrite(errno), 0);
-    return WriteNewFile(
-        descriptor, write, [&path] { unlink(path.c_str()); }, error);
+    // A signal that ends the run while the file is written removes it.
+    TemporaryFile held;
+    if (!CreateNewHeldFile(path, &held))
+        return errno == EEXIST ? kOutputExists : (*error = CannotWrite(errno), 0);
+    int ok = WriteNewFile(
+        held.descriptor, write, [&path] { unlink(path.c_str()); }, error);
+    ReleaseTemporaryFile(&held);
+    return ok;
 }
 
 bool IsStandardOutput(const std::string& output) {

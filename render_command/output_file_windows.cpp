@@ -138,21 +138,15 @@ int MoveIntoPlace(const std::string& from, const std::string& to) {
 
 int CreateNewFile(const std::string& path,
                   const std::function<int(std::FILE*, std::string*)>& write, std::string* error) {
+    // A console event that ends the run while the file is written removes it.
+    TemporaryFile held;
+    if (!CreateNewHeldFile(path, &held))
+        return errno == EEXIST ? kOutputExists : (*error = CannotWrite(errno), 0);
     std::wstring wide = WideText(path);
-    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        int reason = LastErrorNumber();
-        return reason == EEXIST ? kOutputExists : (*error = CannotWrite(reason), 0);
-    }
-    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), 0);
-    if (descriptor < 0) {
-        CloseHandle(handle);
-        DeleteFileW(wide.c_str());
-        return *error = CannotWrite(EMFILE), 0;
-    }
-    return WriteNewFile(
-        descriptor, write, [&wide] { DeleteFileW(wide.c_str()); }, error);
+    int ok = WriteNewFile(
+        held.descriptor, write, [&wide] { DeleteFileW(wide.c_str()); }, error);
+    ReleaseTemporaryFile(&held);
+    return ok;
 }
 
 bool IsStandardOutput(const std::string& output) {

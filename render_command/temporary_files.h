@@ -22,6 +22,12 @@ struct TemporaryFile {
 // Returns 1, or 0 with errno set (EINTR once a signal is ending the run).
 int CreateTemporaryFile(const std::string& pattern, TemporaryFile* file);
 
+// Creates the new file `path`, which must not exist yet, as open() with
+// O_CREAT | O_EXCL does (mode 0666 under the umask), and holds it for removal
+// on a signal until it is released: a file written under its own name is then
+// whole or absent. Returns 1, or 0 with errno set (EEXIST when it exists).
+int CreateNewHeldFile(const std::string& path, TemporaryFile* file);
+
 // The file no longer needs removing: it was renamed into place or removed.
 void ReleaseTemporaryFile(TemporaryFile* file);
 

@@ -95,8 +95,13 @@ void OnEndingSignal(int signal) {
 
 }  // namespace
 
-int CreateTemporaryFile(const std::string& pattern, TemporaryFile* file) {
-    if (pattern.size() >= PATH_MAX) {
+namespace {
+
+// Creates the file `path` names through `create`, which makes it in the
+// slot's copy of the path and gives its descriptor, and holds it for removal
+// on a signal.
+int CreateHeldFile(const std::string& path, int (*create)(char* path), TemporaryFile* file) {
+    if (path.size() >= PATH_MAX) {
         errno = ENAMETOOLONG;
         return 0;
     }
@@ -107,8 +112,8 @@ int CreateTemporaryFile(const std::string& pattern, TemporaryFile* file) {
         errno = EINTR;
         return 0;
     }
-    std::memcpy(gPaths[slot], pattern.c_str(), pattern.size() + 1);
-    int descriptor = mkostemp(gPaths[slot], O_CLOEXEC);
+    std::memcpy(gPaths[slot], path.c_str(), path.size() + 1);
+    int descriptor = create(gPaths[slot]);
     if (descriptor < 0) {
         int reason = errno;
         gStates[slot].store(kFree);
@@ -122,6 +127,20 @@ int CreateTemporaryFile(const std::string& pattern, TemporaryFile* file) {
     file->path = gPaths[slot];
     file->slot = slot;
     return 1;
+}
+
+int MakeTemporary(char* pattern) { return mkostemp(pattern, O_CLOEXEC); }
+
+int MakeNew(char* path) { return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
+
+}  // namespace
+
+int CreateTemporaryFile(const std::string& pattern, TemporaryFile* file) {
+    return CreateHeldFile(pattern, MakeTemporary, file);
+}
+
+int CreateNewHeldFile(const std::string& path, TemporaryFile* file) {
+    return CreateHeldFile(path, MakeNew, file);
 }
 
 void ReleaseTemporaryFile(TemporaryFile* file) {

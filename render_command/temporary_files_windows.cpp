@@ -62,6 +62,27 @@ int TakeSlot(std::wstring path) {
     return int(gRegistry.paths.size() - 1);
 }
 
+// Makes the new file `path` (it must not exist) and holds it; the lock is
+// held. Returns 1, or 0 with errno set (EEXIST when it exists).
+int MakeHeldFile(const std::string& path, TemporaryFile* file) {
+    std::wstring wide = WideText(path);
+    // Shared for deleting, so that the handler can remove it while a thread
+    // still writes it.
+    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return errno = LastErrorNumber(), 0;
+    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        DeleteFileW(wide.c_str());
+        return errno = EMFILE, 0;
+    }
+    file->descriptor = descriptor;
+    file->path = path;
+    file->slot = TakeSlot(std::move(wide));
+    return 1;
+}
+
 }  // namespace
 
 int CreateTemporaryFile(const std::string& pattern, TemporaryFile* file) {
@@ -71,28 +92,16 @@ int CreateTemporaryFile(const std::string& pattern, TemporaryFile* file) {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         std::string path = pattern;
         NameFile(&path, attempt);
-        std::wstring wide = WideText(path);
-        // Shared for deleting, so that the handler can remove it while a
-        // thread still writes it.
-        HANDLE handle =
-            CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            if (GetLastError() == ERROR_FILE_EXISTS) continue;
-            return LastErrorNumber(), 0;
-        }
-        int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-        if (descriptor < 0) {
-            CloseHandle(handle);
-            DeleteFileW(wide.c_str());
-            return errno = EMFILE, 0;
-        }
-        file->descriptor = descriptor;
-        file->path = path;
-        file->slot = TakeSlot(std::move(wide));
-        return 1;
+        if (MakeHeldFile(path, file)) return 1;
+        if (errno != EEXIST) return 0;
     }
     return errno = EEXIST, 0;
+}
+
+int CreateNewHeldFile(const std::string& path, TemporaryFile* file) {
+    std::lock_guard<std::mutex> hold(gRegistry.lock);
+    if (gRegistry.ending) return errno = EINTR, 0;
+    return MakeHeldFile(path, file);
 }
 
 void ReleaseTemporaryFile(TemporaryFile* file) {

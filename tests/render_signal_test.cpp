@@ -4,6 +4,7 @@
 // signal's number; a signal that was ignored when the run started is still.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -36,18 +37,40 @@ std::vector<std::string> Temporaries(const fs::path& folder) {
     return found;
 }
 
-// A run of the screens in `in` into the fresh folder `out`, started and then
-// sent `signal` while it holds a temporary file. Returns its wait status.
-int InterruptedRun(const TempDir& dir, const std::string& out, int signal) {
+// The files in `folder` that are pictures, whole or not.
+std::vector<std::string> Pictures(const fs::path& folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        if (entry.path().extension() == ".png") found.push_back(entry.path().native());
+    return found;
+}
+
+// Whether the file at `path` ends as a whole PNG does, with its IEND chunk.
+bool EndsWithIend(const std::string& path) {
+    static const Bytes kIend = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    Bytes bytes = ReadFileBytes(path);
+    return bytes.size() >= kIend.size() &&
+           std::equal(kIend.begin(), kIend.end(), bytes.end() - std::ptrdiff_t(kIend.size()));
+}
+
+// A run of the screens in `in` into the fresh folder `out`, with `extra`
+// options, started and then sent `signal` while it writes: once `writing`
+// finds something in `out`. Returns its wait status.
+int InterruptedRun(const TempDir& dir, const std::string& out, int signal,
+                   std::vector<std::string> extra = {},
+                   std::vector<std::string> (*writing)(const fs::path&) = Temporaries) {
     fs::create_directory(out);
-    pid_t pid = StartTool({"-r", "-j", "4", "--size", kLargeSize, "--out-dir", out, dir.File("in")},
-                          dir.File("stdout"), dir.File("stderr"));
+    std::vector<std::string> arguments = {"-r", "-j", "4", "--size", kLargeSize, "--out-dir", out};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    arguments.push_back(dir.File("in"));
+    pid_t pid = StartTool(arguments, dir.File("stdout"), dir.File("stderr"));
     EXPECT_GT(pid, 0);
     if (pid <= 0) return -1;
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (Temporaries(out).empty() && std::chrono::steady_clock::now() < give_up)
+    while (writing(out).empty() && std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_FALSE(Temporaries(out).empty()) << "the run wrote nothing to interrupt";
+    EXPECT_FALSE(writing(out).empty()) << "the run wrote nothing to interrupt";
     kill(pid, signal);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -80,6 +103,16 @@ TEST_F(RenderSignalTest, EachEndingSignalLeavesNoTemporaryFile) {
         EXPECT_LT(size_t(std::distance(fs::directory_iterator(out), fs::directory_iterator())),
                   size_t(kScreens));
     }
+}
+
+// With --no-clobber each picture is written under its own name, from an
+// empty file on: one the signal cut short is removed with the run.
+TEST_F(RenderSignalTest, NoClobberLeavesOnlyWholePictures) {
+    std::string out = dir.File("out");
+    int status = InterruptedRun(dir, out, SIGTERM, {"--no-clobber"}, Pictures);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    for (const std::string& picture : Pictures(out))
+        EXPECT_TRUE(EndsWithIend(picture)) << picture << " is not whole";
 }
 
 // As nohup starts it: the hangup is ignored, and the run writes everything.

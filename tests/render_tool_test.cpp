@@ -601,6 +601,34 @@ TEST(RenderToolTest, RecursiveFindsEveryScreenFileAndJobsChangeNothing) {
     EXPECT_EQ(firstRun["sub/C.png"], std::string(expected.begin(), expected.end()));
 }
 
+// A run of more jobs than the system lets start threads for: those that start
+// render every picture. Each thread's stack is as large as the stack limit
+// and all of them are address space, so the two limits let a few start, with
+// room to spare for their pictures (sanitizers reserve more address space
+// than the limit themselves).
+TEST(RenderToolTest, JobsThatCannotStartLeaveTheirPicturesToTheOthers) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer needs more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "a sanitizer needs more address space than the limit";
+#endif
+#endif
+    constexpr int kScreens = 64;
+    TempDir dir;
+    fs::create_directory(dir.path() / "in");
+    for (int i = 0; i < kScreens; ++i)
+        dir.Write("in/" + std::to_string(i) + ".scr", SampleScreenImage());
+    std::string out = dir.File("out");
+    fs::create_directory(out);
+    ToolRun run =
+        RunProgram("prlimit", {"--stack=" + std::to_string(400 << 20),
+                               "--as=" + std::to_string(1500 << 20), "--", QPV_RENDER_TOOL, "-r",
+                               "--jobs", "1024", "--out-dir", out, dir.File("in")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::to_string(kScreens) + " written, 0 failed\n");
+}
+
 TEST(RenderToolTest, CollectionFailuresAreTheSameWhateverTheJobs) {
     ScreenTree tree;
     // The second input's outputs are the first's: each is an error for it.
