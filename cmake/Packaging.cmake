@@ -46,9 +46,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # an uninstaller registered with Add/Remove Programs. No file type is
 # associated: on Windows .scr is the screen saver's, which the system runs as
 # a program. The programs of bin/ are those the targets install there: the
-# viewer and the Explorer thumbnail provider, and quorvel-render.exe once the
-# render command is built for Windows (render_command/ installs it to bin/,
-# which needs nothing here).
+# viewer, the render command and the Explorer thumbnail provider.
 set(CPACK_NSIS_PACKAGE_NAME "Quorvel Picture Viewer")
 set(CPACK_NSIS_DISPLAY_NAME "Quorvel Picture Viewer")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\quorvel-viewer.exe")

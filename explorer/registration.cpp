@@ -2,9 +2,10 @@
 // thumbnail handler keys for the file types it draws, in the machine's classes
 // (HKLM\Software\Classes) for everyone when the caller may write them (regsvr32
 // run as administrator), else in the current user's (HKCU\Software\Classes),
-// which need no administrator. The installer writes the same keys itself. For every type only the
-// thumbnail handler key is written: .scr is the screen saver's type, and what such a file opens
-// with, and how it runs, stays the system's.
+// which need no administrator. The installer writes the same keys itself.
+// For every type only the thumbnail handler key is written: .scr is the
+// screen saver's type, and what such a file opens with, and how it runs,
+// stays the system's.
 #include <windows.h>
 #include <shlobj.h>
 

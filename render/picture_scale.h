@@ -1,5 +1,6 @@
-// The render command's outputs at other sizes than 640 x 200: the picture
-// stretched to a size as the window stretches it, and thumbnails.
+// Pictures at other sizes than their own: a picture stretched to a size as
+// the window stretches it (the render command's --size), and thumbnails, the
+// render command's and the Explorer thumbnail provider's.
 #ifndef QPV_RENDER_PICTURE_SCALE_H
 #define QPV_RENDER_PICTURE_SCALE_H
 

@@ -3,7 +3,9 @@
 // into place or removed. When SIGINT, SIGTERM or SIGHUP ends the run, the
 // handler removes every such file the run holds, then lets the signal end the
 // process as it would have without the handler (status 128 + the signal's
-// number, as a shell shows it).
+// number, as a shell shows it). On Windows, Ctrl+C, Ctrl+Break, the console
+// closed, logging off and shutting down do the same, and the run ends with
+// STATUS_CONTROL_C_EXIT.
 #ifndef QPV_RENDER_COMMAND_TEMPORARY_FILES_H
 #define QPV_RENDER_COMMAND_TEMPORARY_FILES_H
 
