@@ -73,22 +73,29 @@ int OpenTemporaryBeside(const std::string& path, TemporaryFile* temporary, std::
     return 0;
 }
 
-int WriteNewFile(int descriptor, const std::function<int(std::FILE*, std::string*)>& write,
-                 const std::function<void()>& remove, std::string* error) {
-    std::FILE* stream = fdopen(descriptor, "wb");
+int CreateNewFile(const std::string& path,
+                  const std::function<int(std::FILE*, std::string*)>& write, std::string* error) {
+    // The mode is narrowed by the umask, as a new file of ReplaceOutputFile is.
+    // A signal (or console event) that ends the run while the file is written
+    // removes it.
+    TemporaryFile held;
+    if (!CreateNewHeldFile(path, &held))
+        return errno == EEXIST ? kOutputExists : (*error = CannotWrite(errno), 0);
+    std::FILE* stream = fdopen(held.descriptor, "wb");
     std::string reason;
     int ok = stream != nullptr && write(stream, &reason);
     if (stream == nullptr) {
         reason = std::strerror(errno);
-        close(descriptor);
+        close(held.descriptor);
     } else if (std::fclose(stream) != 0 && ok) {
         ok = 0;
         reason = std::strerror(errno);
     }
     if (!ok) {
-        remove();
+        std::remove(held.path.c_str());
         *error = "cannot write: " + reason;
     }
+    ReleaseTemporaryFile(&held);
     return ok;
 }
 

@@ -118,12 +118,6 @@ int MoveIntoPlace(const std::string& from, const std::string& to);
 int OpenTemporaryBeside(const std::string& path, TemporaryFile* temporary, std::FILE** stream,
                         std::string* error);
 
-// Writes through `write` to the new file open as `descriptor`, then closes
-// it; a failure removes it through `remove`. Returns 1, or 0 with the reason
-// in `error`.
-int WriteNewFile(int descriptor, const std::function<int(std::FILE*, std::string*)>& write,
-                 const std::function<void()>& remove, std::string* error);
-
 // Empties the file open as `descriptor`: true, or false with errno set.
 bool EmptyFile(int descriptor);
 

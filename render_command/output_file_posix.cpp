@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "render_command/temporary_files.h"
 
 namespace {
 
@@ -91,19 +90,6 @@ int SyncToDisk(int descriptor) { return fsync(descriptor) == 0 ? 0 : errno; }
 
 int MoveIntoPlace(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-int CreateNewFile(const std::string& path,
-                  const std::function<int(std::FILE*, std::string*)>& write, std::string* error) {
-    // The mode is narrowed by the umask, as a new file of ReplaceOutputFile is.
-    // A signal that ends the run while the file is written removes it.
-    TemporaryFile held;
-    if (!CreateNewHeldFile(path, &held))
-        return errno == EEXIST ? kOutputExists : (*error = CannotWrite(errno), 0);
-    int ok = WriteNewFile(
-        held.descriptor, write, [&path] { unlink(path.c_str()); }, error);
-    ReleaseTemporaryFile(&held);
-    return ok;
 }
 
 bool IsStandardOutput(const std::string& output) {

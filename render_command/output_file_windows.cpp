@@ -6,7 +6,6 @@
 
 #include "render_command/file_system.h"
 #include "render_command/output_file.h"
-#include "render_command/temporary_files.h"
 #include "render_command/windows_text.h"
 
 namespace {
@@ -134,19 +133,6 @@ int MoveIntoPlace(const std::string& from, const std::string& to) {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                ? 0
                : LastErrorNumber();
-}
-
-int CreateNewFile(const std::string& path,
-                  const std::function<int(std::FILE*, std::string*)>& write, std::string* error) {
-    // A console event that ends the run while the file is written removes it.
-    TemporaryFile held;
-    if (!CreateNewHeldFile(path, &held))
-        return errno == EEXIST ? kOutputExists : (*error = CannotWrite(errno), 0);
-    std::wstring wide = WideText(path);
-    int ok = WriteNewFile(
-        held.descriptor, write, [&wide] { DeleteFileW(wide.c_str()); }, error);
-    ReleaseTemporaryFile(&held);
-    return ok;
 }
 
 bool IsStandardOutput(const std::string& output) {
