@@ -16,10 +16,6 @@ std::string FolderPrefixOf(const std::string& path) {
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
-void AddInputFile(InputFiles* inputs, const std::string& path, const char* what) {
-    AddInputFiles(inputs, {{path, what}}, 1);
-}
-
 void AddInputFiles(InputFiles* inputs, const std::vector<InputFileName>& files, int threads) {
     std::vector<FileIdentity> found(files.size());
     std::vector<char> exists(files.size());

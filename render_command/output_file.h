@@ -25,17 +25,15 @@ struct InputFiles {
 // Whether the file at `path` (through any link) exists, with its identity.
 bool IdentifyFile(const std::string& path, FileIdentity* identity);
 
-// Adds the file at `path`, if it exists, as `what` ("screen file").
-void AddInputFile(InputFiles* inputs, const std::string& path, const char* what);
-
 // A file for AddInputFiles: its path, and what it is.
 struct InputFileName {
     std::string path;
     const char* what;
 };
 
-// Adds each of `files` as AddInputFile does, in their order (the first of
-// two names of one file names it), looked up on up to `threads` threads.
+// Adds each of `files` that exists, as what it is ("screen file"), in their
+// order (the first of two names of one file names it), looked up on up to
+// `threads` threads.
 void AddInputFiles(InputFiles* inputs, const std::vector<InputFileName>& files, int threads);
 
 // Where an output goes once checked: `path` is the file that is created or
