@@ -1,7 +1,6 @@
 #include "render_command/input_picture.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 
 #include "picture/palette_file.h"
@@ -129,9 +128,4 @@ std::string PaletteFailure(const RenderInput& input, const InputPicture& picture
     return BesideFailure(PalettePath(input.path), picture.drawn.state.paletteFacts);
 }
 
-std::string PlusPalettePath(const std::string& path) {
-    char* name = MakePalettePath(path.c_str(), "kit");
-    std::string plus = name != nullptr ? name : "";
-    std::free(name);
-    return plus;
-}
+std::string PlusPalettePath(const std::string& path) { return PathBeside(path, "kit"); }

@@ -345,12 +345,14 @@ std::string WithoutExtension(const std::string& name) {
     return extension == 0 ? name : name.substr(0, name.size() - extension - 1);
 }
 
-std::string PalettePath(const std::string& screenPath) {
-    char* path = MakePalettePath(screenPath.c_str(), "pal");
-    std::string palette = path != nullptr ? path : "";
-    std::free(path);
-    return palette;
+std::string PathBeside(const std::string& path, const char* extension) {
+    char* beside = MakePalettePath(path.c_str(), extension);
+    std::string result = beside != nullptr ? beside : "";
+    std::free(beside);
+    return result;
 }
+
+std::string PalettePath(const std::string& screenPath) { return PathBeside(screenPath, "pal"); }
 
 std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, bool recursive,
                                     int threads) {

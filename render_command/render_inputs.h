@@ -111,4 +111,8 @@ std::string PictureOutputName(const std::string& name);
 // The palette file's name beside the screen file `screenPath`.
 std::string PalettePath(const std::string& screenPath);
 
+// The file beside `path` with `extension` in place of its own, as the viewer
+// names a palette file ("" when memory runs out).
+std::string PathBeside(const std::string& path, const char* extension);
+
 #endif
