@@ -336,6 +336,10 @@ int PrepareSource(const RenderInput& input, InputSource* held, std::string* erro
 
 bool IsWindowFileName(const std::string& name) { return HasExtension(name, kWindowExtension); }
 
+bool IsDiskImageFileName(const std::string& name) {
+    return HasExtension(name, kDiskImageExtension);
+}
+
 std::string PictureOutputName(const std::string& name) {
     return (IsWindowFileName(name) ? name : WithoutExtension(name)) + ".png";
 }

@@ -103,6 +103,10 @@ std::string WithoutExtension(const std::string& name);
 // any case.
 bool IsWindowFileName(const std::string& name);
 
+// Whether a file named `name` is named as a disk image: its extension is
+// "dsk", in any case.
+bool IsDiskImageFileName(const std::string& name);
+
 // Where the picture of the file `name` goes (a path relative to the output
 // folder): NAME.png for a screen file, NAME.WIN.png for a window file, whose
 // extension is kept so that it never meets a screen of the same name.
