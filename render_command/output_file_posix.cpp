@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 namespace {
 
 // The process's file mode mask. Reading it means setting it, so it is read
