@@ -1,6 +1,7 @@
 #include "render/picture_scale.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 
 #include "stretch/nearest_sample.h"
@@ -37,11 +38,28 @@ std::vector<std::vector<Share>> AreaShares(int32_t count, int32_t scale, int32_t
     return shares;
 }
 
+// floor(n / divisor) for every n below 2^31, as a multiply and a shift: the
+// divisor's reciprocal rounded up, with enough bits that the rounding never
+// reaches the integer part (Granlund and Montgomery's division by invariant
+// integers). A thumbnail divides every one of its sums by the same area.
+class ExactDivider {
+public:
+    explicit ExactDivider(uint32_t divisor)
+        : shift_(31 + std::bit_width(divisor - 1)),
+          multiplier_(((uint64_t(1) << shift_) + divisor - 1) / divisor) {}
+    uint32_t operator()(uint32_t n) const { return uint32_t(n * multiplier_ >> shift_); }
+
+private:
+    int shift_;
+    uint64_t multiplier_;  // at most 2^32, so n x multiplier stays below 2^63
+};
+
 // Fills `thumbnail` (its size set) with the average colour of the area of the
 // bitmap that each of its pixels covers, summing in `Sum`, which holds
-// `area` x 255.
-template <typename Sum>
-void AverageAreas(const IndexedBitmap* bitmap, int64_t area, RgbPicture* thumbnail) {
+// `area` x 255; `divide` divides a sum by the area.
+template <typename Sum, typename Divide>
+void AverageAreas(const IndexedBitmap* bitmap, int64_t area, Divide divide,
+                  RgbPicture* thumbnail) {
     int32_t pictureWidth = BitmapWidth(bitmap);
     int32_t pictureHeight = BitmapHeight(bitmap);
     int32_t width = thumbnail->width;
@@ -83,7 +101,7 @@ void AverageAreas(const IndexedBitmap* bitmap, int64_t area, RgbPicture* thumbna
         }
         uint8_t* out = thumbnail->pixels.data() + size_t(y) * rowLength;
         for (size_t i = 0; i < rowLength; ++i)
-            out[i] = uint8_t((sums[i] + Sum(area / 2)) / Sum(area));
+            out[i] = uint8_t(divide(sums[i] + Sum(area / 2)));
     }
 }
 
@@ -140,8 +158,9 @@ RgbPicture MakeThumbnail(const IndexedBitmap* bitmap, int32_t side) {
     // bits those of any larger bitmap.
     int64_t area = int64_t(pictureWidth) * (int64_t(pictureHeight) * kLineHeight);
     if (area * 255 + area / 2 <= INT32_MAX)
-        AverageAreas<int32_t>(bitmap, area, &thumbnail);
+        AverageAreas<int32_t>(bitmap, area, ExactDivider(uint32_t(area)), &thumbnail);
     else
-        AverageAreas<int64_t>(bitmap, area, &thumbnail);
+        AverageAreas<int64_t>(
+            bitmap, area, [area](int64_t sum) { return sum / area; }, &thumbnail);
     return thumbnail;
 }
