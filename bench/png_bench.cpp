@@ -2,8 +2,8 @@
 // native (640 x 200, 16 colours in 4 bits) and as 256 thumbnails (RGB), beside
 // libpng as the command used it before (zlib's level 6, its adaptive filters
 // on RGB), and beside libdeflate and zlib at each level on the same unfiltered
-// rows. Each shows its bytes a picture: the writer's levels are the ones these
-// figures choose.
+// rows. Each shows its bytes a picture, the figures beside which the writer's
+// levels were chosen.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -8,11 +8,14 @@
 
 namespace {
 
-// The levels, measured on picture-like screens in every mode (bench/png_bench):
-// native pictures at levels 1 to 6 take 44, 32, 26, 19, 13 and 7 % more bytes
-// than zlib's level 6 made, at level 7 as many; thumbnails at level 1 take 15 %
-// fewer than zlib's level 6 made with adaptive filters, in a fifth of the time.
-int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 7 : 1; }
+// The levels. Native pictures: level 4, measured on a collection of real
+// screens at 3 % more bytes than zlib's level 6 made, in a quarter of the
+// time. The picture-like screens made in code (bench/png_bench) take 19 % more
+// there, at levels 1 to 7 44, 32, 26, 19, 13, 7 and 0 %: their skies and
+// window grids repeat exactly, lines apart, which only the deeper searches of
+// the slower levels find. Thumbnails: level 1, 15 % fewer bytes than zlib's
+// level 6 made with adaptive filters, in a fifth of the time.
+int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 4 : 1; }
 
 // A thread's compressors, one for each aim, made when first needed.
 struct Compressors {
