@@ -122,24 +122,36 @@ uint8_t* PackRow4(const uint8_t* from, uint32_t width, uint8_t* to) {
     return PackRow<4>(from, width - eights * 8, to);
 }
 
-// Each row in the file: filter type 0 (none), then its pixels.
+// PNG's row filters: none, and up (each byte less the one above it).
+constexpr uint8_t kFilterNone = 0;
+constexpr uint8_t kFilterUp = 2;
+
+// Each row in the file: its filter type, then its pixels. A row given as the
+// same row as the one above (a picture stretched taller repeats its rows) is
+// filtered up, so it is all zeros, which the stream carries in a few bytes;
+// every other row is left unfiltered. Rows only alike are left to the stream:
+// filtered up there, they put the rows above them farther back than the
+// stream's quicker searches reach, and the file grows.
 void FilterRows(const PngLayout& picture, size_t rowBytes, ByteBuffer* out) {
     out->resize(size_t(picture.height) * (rowBytes + 1));
     uint8_t* to = out->data();
     bool whole = picture.colourType == kColourTypeRgb || picture.bitDepth == 8;
     for (uint32_t y = 0; y < picture.height; ++y) {
         const uint8_t* from = picture.rows[y];
-        *to++ = 0;
-        if (whole) {
+        bool repeated = y > 0 && from == picture.rows[y - 1];
+        *to++ = repeated ? kFilterUp : kFilterNone;
+        if (repeated) {
+            std::memset(to, 0, rowBytes);
+        } else if (whole) {
             std::memcpy(to, from, rowBytes);
-            to += rowBytes;
         } else if (picture.bitDepth == 4) {
-            to = PackRow4(from, picture.width, to);
+            PackRow4(from, picture.width, to);
         } else if (picture.bitDepth == 2) {
-            to = PackRow<2>(from, picture.width, to);
+            PackRow<2>(from, picture.width, to);
         } else {
-            to = PackRow<1>(from, picture.width, to);
+            PackRow<1>(from, picture.width, to);
         }
+        to += rowBytes;
     }
 }
 

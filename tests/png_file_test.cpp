@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,47 @@ TEST(PngFile, WhatCannotBeWrittenIsRefusedWithItsReason) {
         EXPECT_EQ(error, c.reason);
         std::fclose(stream);
     }
+}
+
+// A picture stretched taller gives some rows as the same row as the one above;
+// those go into the file filtered up, and every row reads back as given,
+// repeats after repeats and the rows after them included.
+TEST(PngFile, RowsGivenAgainReadBackAsWritten) {
+    const int kRowOf[] = {0, 0, 1, 1, 1, 2, 3, 3, 0, 0};
+    const uint32_t kHeight = uint32_t(std::size(kRowOf));
+    TempDir dir;
+    for (int colours : {2, 16, 256}) {
+        SCOPED_TRACE(colours);
+        const uint32_t width = 37;
+        std::vector<uint8_t> distinct = Pattern(width, 4, unsigned(colours));
+        std::vector<const uint8_t*> rows;
+        std::vector<uint8_t> expected;
+        for (int row : kRowOf) {
+            rows.push_back(distinct.data() + size_t(row) * width);
+            expected.insert(expected.end(), rows.back(), rows.back() + width);
+        }
+        std::vector<PngColour> palette(size_t(colours), PngColour{1, 2, 3});
+        IndexedRows picture{width, kHeight, rows.data(), palette.data(), colours, {0, 0}};
+        std::string path = dir.File("indexed" + std::to_string(colours) + ".png");
+        ASSERT_EQ(WriteChecked(path, picture, WriteIndexedPng), "");
+        IndexedPng png;
+        std::string error;
+        ASSERT_EQ(ReadIndexedPng(path.c_str(), &png, &error), 1) << error;
+        EXPECT_TRUE(png.pixels == expected);
+    }
+    std::vector<uint8_t> distinct = Pattern(5 * 3, 4, 256);
+    std::vector<const uint8_t*> rows;
+    std::vector<uint8_t> expected;
+    for (int row : kRowOf) {
+        rows.push_back(distinct.data() + size_t(row) * 15);
+        expected.insert(expected.end(), rows.back(), rows.back() + 15);
+    }
+    std::string path = dir.File("rgb.png");
+    ASSERT_EQ(WriteChecked(path, RgbRows{5, kHeight, rows.data(), {0, 0}}, WriteRgbPng), "");
+    RgbPng png;
+    std::string error;
+    ASSERT_EQ(ReadRgbPng(path.c_str(), &png, &error), 1) << error;
+    EXPECT_TRUE(png.pixels == expected);
 }
 
 // The render command's outputs of every kind, from a picture-like screen.
