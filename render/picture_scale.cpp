@@ -58,8 +58,7 @@ private:
 // bitmap that each of its pixels covers, summing in `Sum`, which holds
 // `area` x 255; `divide` divides a sum by the area.
 template <typename Sum, typename Divide>
-void AverageAreas(const IndexedBitmap* bitmap, int64_t area, Divide divide,
-                  RgbPicture* thumbnail) {
+void AverageAreas(const IndexedBitmap* bitmap, int64_t area, Divide divide, RgbPicture* thumbnail) {
     int32_t pictureWidth = BitmapWidth(bitmap);
     int32_t pictureHeight = BitmapHeight(bitmap);
     int32_t width = thumbnail->width;
@@ -100,8 +99,7 @@ void AverageAreas(const IndexedBitmap* bitmap, int64_t area, Divide divide,
             for (size_t i = 0; i < rowLength; ++i) sums[i] += weight * row[i];
         }
         uint8_t* out = thumbnail->pixels.data() + size_t(y) * rowLength;
-        for (size_t i = 0; i < rowLength; ++i)
-            out[i] = uint8_t(divide(sums[i] + Sum(area / 2)));
+        for (size_t i = 0; i < rowLength; ++i) out[i] = uint8_t(divide(sums[i] + Sum(area / 2)));
     }
 }
 
