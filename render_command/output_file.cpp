@@ -9,6 +9,46 @@
 #include "render_command/output_file.h"
 #include "render_command/temporary_files.h"
 
+namespace {
+
+// What WriteThenName returns where the system makes or names no file without
+// a name: the caller makes the file under a name instead.
+constexpr int kNoUnnamedFile = -2;
+
+// Writes through `write` to a file with no name, then gives it the name
+// `path`: the file is whole from the moment it has a name, and a failure, or a
+// run ended in any way, leaves nothing at all. Creating one name and no other
+// also keeps the folder's lock, which every name made or changed in it takes,
+// for half as long as a new name and a rename do. Returns 1, 0 with the reason
+// in `error`, kOutputExists when `path` exists by then, or kNoUnnamedFile.
+int WriteThenName(const std::string& path,
+                  const std::function<int(std::FILE*, std::string*)>& write, std::string* error) {
+    int descriptor = OpenUnnamedBeside(path);
+    if (descriptor < 0) return kNoUnnamedFile;
+    std::FILE* stream = fdopen(descriptor, "wb");
+    if (stream == nullptr) {
+        close(descriptor);
+        return kNoUnnamedFile;
+    }
+    std::string reason;
+    int ok = write(stream, &reason);
+    int failure = ok && std::fflush(stream) != 0 ? errno : 0;
+    if (ok && failure == 0) failure = NameUnnamedFile(descriptor, path);
+    bool named = ok && failure == 0;
+    if (std::fclose(stream) != 0 && named) {
+        failure = errno;
+        std::remove(path.c_str());
+        named = false;
+    }
+    if (named) return 1;
+    if (failure == EEXIST) return kOutputExists;
+    if (failure == ENOSYS) return kNoUnnamedFile;
+    *error = "cannot write: " + (failure != 0 ? std::string(std::strerror(failure)) : reason);
+    return 0;
+}
+
+}  // namespace
+
 std::string CannotWrite(int error) { return std::string("cannot write: ") + std::strerror(error); }
 
 std::string FolderPrefixOf(const std::string& path) {
@@ -31,6 +71,12 @@ void AddInputFiles(InputFiles* inputs, const std::vector<InputFileName>& files, 
 int ReplaceOutputFile(const OutputTarget& target,
                       const std::function<int(std::FILE*, std::string*)>& write,
                       std::string* error) {
+    if (!target.exists) {
+        int result = WriteThenName(target.path, write, error);
+        // A file that has appeared under the name since it was checked is
+        // replaced, as any output is, through a named new file.
+        if (result != kNoUnnamedFile && result != kOutputExists) return result;
+    }
     TemporaryFile temporary;
     std::FILE* stream = nullptr;
     if (!OpenTemporaryBeside(target.path, &temporary, &stream, error)) return 0;
@@ -71,9 +117,11 @@ int OpenTemporaryBeside(const std::string& path, TemporaryFile* temporary, std::
 
 int CreateNewFile(const std::string& path,
                   const std::function<int(std::FILE*, std::string*)>& write, std::string* error) {
-    // The mode is narrowed by the umask, as a new file of ReplaceOutputFile is.
-    // A signal (or console event) that ends the run while the file is written
-    // removes it.
+    int result = WriteThenName(path, write, error);
+    if (result != kNoUnnamedFile) return result;
+    // Made under its own name: the mode is narrowed by the umask, as a new
+    // file of ReplaceOutputFile is, and a signal (or console event) that ends
+    // the run while the file is written removes it.
     TemporaryFile held;
     if (!CreateNewHeldFile(path, &held))
         return errno == EEXIST ? kOutputExists : (*error = CannotWrite(errno), 0);

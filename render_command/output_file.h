@@ -60,7 +60,9 @@ int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarge
 // Writes through `write` to a new file beside `target.path`, then renames it into
 // place, so a failure leaves no partial file and the old one as it was. The new
 // file has the old one's permission bits (and, as root, its owner and group),
-// and is flushed to the disk before it replaces the old one.
+// and is flushed to the disk before it replaces the old one. An output that
+// does not exist is written to a file without a name, which is then given the
+// output's (where the system has such files; see OpenUnnamedBeside).
 // `write` returns 1, or 0 with the reason in its string.
 int ReplaceOutputFile(const OutputTarget& target,
                       const std::function<int(std::FILE*, std::string*)>& write,
@@ -68,8 +70,10 @@ int ReplaceOutputFile(const OutputTarget& target,
 
 // Writes through `write` to the file `path`, which is created and must not
 // exist yet: a file that appears under that name after it was checked is left
-// as it is. A failure removes the new file. Returns 1, 0 with the reason in
-// `error`, or kOutputExists.
+// as it is. The file is written without a name and then named where the
+// system allows, so it is never seen unfinished; elsewhere it is written under
+// its name and a failure removes it. Returns 1, 0 with the reason in `error`,
+// or kOutputExists.
 constexpr int kOutputExists = -1;
 int CreateNewFile(const std::string& path,
                   const std::function<int(std::FILE*, std::string*)>& write, std::string* error);
@@ -110,6 +114,17 @@ struct TemporaryFile;
 int GiveAttributes(int descriptor, const OutputTarget& target);
 int SyncToDisk(int descriptor);
 int MoveIntoPlace(const std::string& from, const std::string& to);
+
+// A new file with no name yet, in the folder of `path`, mode 0666 under the
+// umask (Linux's O_TMPFILE): no one sees it before it is named, and it goes
+// with the process however the process ends. Returns its descriptor, or -1
+// where the system or the file system makes none.
+int OpenUnnamedBeside(const std::string& path);
+
+// Gives the file of OpenUnnamedBeside the name `path`, which must not exist.
+// Returns 0 or an error number: EEXIST when `path` exists, ENOSYS when the
+// system cannot name it (no /proc).
+int NameUnnamedFile(int descriptor, const std::string& path);
 
 // Creates a temporary file in the folder of `path` and opens it as `stream`.
 // Returns 1, or 0 with the reason in `error` and no file left.

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,6 +90,27 @@ int SyncToDisk(int descriptor) { return fsync(descriptor) == 0 ? 0 : errno; }
 
 int MoveIntoPlace(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int OpenUnnamedBeside(const std::string& path) {
+#ifdef O_TMPFILE
+    std::string folder = FolderPrefixOf(path);
+    return open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#else
+    (void)path;
+    return -1;
+#endif
+}
+
+int NameUnnamedFile(int descriptor, const std::string& path) {
+    // Linking the descriptor itself (AT_EMPTY_PATH) takes a privilege; its
+    // name under /proc does not.
+    std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return errno;
+    // Without /proc the link is not there to follow; with it, a folder that
+    // has gone since the file was made is the reason.
+    return access("/proc/self/fd", F_OK) == 0 ? ENOENT : ENOSYS;
 }
 
 bool IsStandardOutput(const std::string& output) {

@@ -135,6 +135,11 @@ int MoveIntoPlace(const std::string& from, const std::string& to) {
                : LastErrorNumber();
 }
 
+// Windows has no file without a name; every new file is made under one.
+int OpenUnnamedBeside(const std::string&) { return -1; }
+
+int NameUnnamedFile(int, const std::string&) { return ENOSYS; }
+
 bool IsStandardOutput(const std::string& output) {
     if (output == "-") return true;
     HANDLE standard = GetStdHandle(STD_OUTPUT_HANDLE);

@@ -1,6 +1,7 @@
 // The temporary files of a run, known to one place so that none is left
-// behind: every output is written to a new file beside it, which is renamed
-// into place or removed. When SIGINT, SIGTERM or SIGHUP ends the run, the
+// behind: an output that replaces a file (and every output where the system
+// makes no file without a name) is written to a new file beside it, which is
+// renamed into place or removed. When SIGINT, SIGTERM or SIGHUP ends the run, the
 // handler removes every such file the run holds, then lets the signal end the
 // process as it would have without the handler (status 128 + the signal's
 // number, as a shell shows it). On Windows, Ctrl+C, Ctrl+Break, the console

@@ -1,7 +1,9 @@
-// The render command ended by a signal in the middle of a run: every output
-// goes through a temporary file beside it, and none of those may stay behind.
-// The process ends as the signal ends it, so that the shell shows 128 + the
-// signal's number; a signal that was ignored when the run started is still.
+// The render command ended by a signal in the middle of a run: an output that
+// replaces a file goes through a temporary file beside it, and none of those
+// may stay behind; a new output is written without a name and named once
+// whole, so only whole pictures are left. The process ends as the signal ends
+// it, so that the shell shows 128 + the signal's number; a signal that was
+// ignored when the run started is still.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,9 +56,19 @@ bool EndsWithIend(const std::string& path) {
            std::equal(kIend.begin(), kIend.end(), bytes.end() - std::ptrdiff_t(kIend.size()));
 }
 
-// A run of the screens in `in` into the fresh folder `out`, with `extra`
-// options, started and then sent `signal` while it writes: once `writing`
-// finds something in `out`. Returns its wait status.
+// The contents of the earlier outputs that a run replaces.
+const Bytes kEarlier = {'o', 'l', 'd'};
+
+// The folder `out` made, holding an earlier output of every screen.
+void WithEarlierOutputs(const TempDir& dir, const std::string& out) {
+    fs::create_directory(out);
+    for (int i = 0; i < kScreens; ++i)
+        dir.Write(fs::path(out).filename().string() + "/" + std::to_string(i) + ".png", kEarlier);
+}
+
+// A run of the screens in `in` into the folder `out`, with `extra` options,
+// started and then sent `signal` while it writes: once `writing` finds
+// something in `out`. Returns its wait status.
 int InterruptedRun(const TempDir& dir, const std::string& out, int signal,
                    std::vector<std::string> extra = {},
                    std::vector<std::string> (*writing)(const fs::path&) = Temporaries) {
@@ -87,6 +99,8 @@ protected:
     TempDir dir;
 };
 
+// Replacing earlier outputs: the pictures replaced before the signal are
+// whole, the rest still the earlier files, and no temporary file is left.
 TEST_F(RenderSignalTest, EachEndingSignalLeavesNoTemporaryFile) {
     const struct {
         const char* name;
@@ -95,24 +109,40 @@ TEST_F(RenderSignalTest, EachEndingSignalLeavesNoTemporaryFile) {
     for (const auto& s : kSignals) {
         SCOPED_TRACE(s.name);
         std::string out = dir.File(std::string("out-") + s.name);
+        WithEarlierOutputs(dir, out);
         int status = InterruptedRun(dir, out, s.signal);
         ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
         EXPECT_EQ(WTERMSIG(status), s.signal);
         EXPECT_EQ(Temporaries(out), std::vector<std::string>{});
-        // The pictures written before the signal are whole, the rest absent.
-        EXPECT_LT(size_t(std::distance(fs::directory_iterator(out), fs::directory_iterator())),
-                  size_t(kScreens));
+        std::vector<std::string> pictures = Pictures(out);
+        EXPECT_EQ(pictures.size(), size_t(kScreens));
+        size_t earlier = 0;
+        for (const std::string& picture : pictures) {
+            bool kept = ReadFileBytes(picture) == kEarlier;
+            earlier += kept;
+            EXPECT_TRUE(kept || EndsWithIend(picture)) << picture << " is not whole";
+        }
+        EXPECT_GT(earlier, 0u) << "the run was not interrupted";
     }
 }
 
-// With --no-clobber each picture is written under its own name, from an
-// empty file on: one the signal cut short is removed with the run.
-TEST_F(RenderSignalTest, NoClobberLeavesOnlyWholePictures) {
-    std::string out = dir.File("out");
-    int status = InterruptedRun(dir, out, SIGTERM, {"--no-clobber"}, Pictures);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-    for (const std::string& picture : Pictures(out))
-        EXPECT_TRUE(EndsWithIend(picture)) << picture << " is not whole";
+// New outputs, as written and with --no-clobber: each is named only once
+// whole, so the signal leaves whole pictures and nothing else, even SIGKILL,
+// which no handler sees.
+TEST_F(RenderSignalTest, NewOutputsAreLeftWholeOrNotAtAll) {
+    for (int signal : {SIGTERM, SIGKILL})
+        for (const char* extra : {"--quiet", "--no-clobber"}) {
+            SCOPED_TRACE(std::string(extra) + " " + std::to_string(signal));
+            std::string out = dir.File("out" + std::string(extra) + std::to_string(signal));
+            int status = InterruptedRun(dir, out, signal, {extra}, Pictures);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+            EXPECT_EQ(WTERMSIG(status), signal);
+            EXPECT_EQ(Temporaries(out), std::vector<std::string>{});
+            std::vector<std::string> pictures = Pictures(out);
+            EXPECT_LT(pictures.size(), size_t(kScreens));
+            for (const std::string& picture : pictures)
+                EXPECT_TRUE(EndsWithIend(picture)) << picture << " is not whole";
+        }
 }
 
 // As nohup starts it: the hangup is ignored, and the run writes everything.
@@ -122,13 +152,16 @@ TEST_F(RenderSignalTest, AnIgnoredHangupLeavesTheRunToFinish) {
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGHUP, &ignore, &previous);
     std::string out = dir.File("out");
+    WithEarlierOutputs(dir, out);
     int status = InterruptedRun(dir, out, SIGHUP);
     sigaction(SIGHUP, &previous, nullptr);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Temporaries(out), std::vector<std::string>{});
-    EXPECT_EQ(size_t(std::distance(fs::directory_iterator(out), fs::directory_iterator())),
-              size_t(kScreens));
+    std::vector<std::string> pictures = Pictures(out);
+    EXPECT_EQ(pictures.size(), size_t(kScreens));
+    for (const std::string& picture : pictures)
+        EXPECT_TRUE(EndsWithIend(picture)) << picture << " is not whole";
 }
 
 }  // namespace
