@@ -54,30 +54,61 @@ private:
     uint64_t multiplier_;  // at most 2^32, so n x multiplier stays below 2^63
 };
 
+// One side's shares in one array, as AverageAreas reads them: destination
+// pixel d's shares are those from first[d] to first[d + 1].
+template <typename Sum>
+struct FlatShares {
+    std::vector<size_t> first;
+    std::vector<int32_t> sources;
+    std::vector<Sum> weights;
+};
+
+template <typename Sum>
+FlatShares<Sum> Flatten(const std::vector<std::vector<Share>>& shares) {
+    FlatShares<Sum> flat{{0}, {}, {}};
+    for (const std::vector<Share>& pixel : shares) {
+        for (const Share& share : pixel) {
+            flat.sources.push_back(share.source);
+            flat.weights.push_back(Sum(share.weight));
+        }
+        flat.first.push_back(flat.sources.size());
+    }
+    return flat;
+}
+
 // Fills `thumbnail` (its size set) with the average colour of the area of the
 // bitmap that each of its pixels covers, summing in `Sum`, which holds
 // `area` x 255; `divide` divides a sum by the area.
 template <typename Sum, typename Divide>
 void AverageAreas(const IndexedBitmap* bitmap, int64_t area, Divide divide, RgbPicture* thumbnail) {
-    int32_t pictureWidth = BitmapWidth(bitmap);
-    int32_t pictureHeight = BitmapHeight(bitmap);
     int32_t width = thumbnail->width;
-    std::vector<std::vector<Share>> columns = AreaShares(pictureWidth, 1, width);
+    FlatShares<Sum> columns = Flatten<Sum>(AreaShares(BitmapWidth(bitmap), 1, width));
     std::vector<std::vector<Share>> lines =
-        AreaShares(pictureHeight, kLineHeight, thumbnail->height);
+        AreaShares(BitmapHeight(bitmap), kLineHeight, thumbnail->height);
     const RGBQUAD* colours = BitmapColours(bitmap);
-
-    // Each picture row's colours summed over every output column's shares.
     size_t rowLength = size_t(width) * 3;
-    std::vector<Sum> rowSums(size_t(pictureHeight) * rowLength);
-    for (int32_t y = 0; y < pictureHeight; ++y) {
+
+    // Picture rows' colours summed over every output column's shares, made
+    // when an output row first needs them. An output row takes a run of
+    // consecutive picture rows, and the next one starts where it ends or
+    // after, so a ring of as many rows as the longest run keeps every row
+    // until the last output row that takes it is done: each is summed once,
+    // and the sums stay in the cache.
+    size_t ringRows = 1;
+    for (const std::vector<Share>& line : lines) ringRows = std::max(ringRows, line.size());
+    std::vector<Sum> ring(ringRows * rowLength);
+    std::vector<int32_t> ringHolds(ringRows, -1);
+    auto rowSums = [&](int32_t y) {
+        size_t slot = size_t(y) % ringRows;
+        Sum* sums = ring.data() + slot * rowLength;
+        if (ringHolds[slot] == y) return sums;
+        ringHolds[slot] = y;
         const uint8_t* row = BitmapRow(bitmap, unsigned(y));
-        Sum* sums = rowSums.data() + size_t(y) * rowLength;
         for (int32_t x = 0; x < width; ++x) {
             Sum red = 0, green = 0, blue = 0;
-            for (const Share& share : columns[size_t(x)]) {
-                const RGBQUAD& colour = colours[row[share.source]];
-                Sum weight = Sum(share.weight);
+            for (size_t k = columns.first[size_t(x)]; k < columns.first[size_t(x) + 1]; ++k) {
+                const RGBQUAD& colour = colours[row[columns.sources[k]]];
+                Sum weight = columns.weights[k];
                 red += weight * colour.rgbRed;
                 green += weight * colour.rgbGreen;
                 blue += weight * colour.rgbBlue;
@@ -86,7 +117,8 @@ void AverageAreas(const IndexedBitmap* bitmap, int64_t area, Divide divide, RgbP
             sums[3 * x + 1] = green;
             sums[3 * x + 2] = blue;
         }
-    }
+        return sums;
+    };
 
     // Each output row: the row sums of its picture rows added up by their
     // shares, a whole row at a time.
@@ -94,7 +126,7 @@ void AverageAreas(const IndexedBitmap* bitmap, int64_t area, Divide divide, RgbP
     for (int32_t y = 0; y < thumbnail->height; ++y) {
         std::fill(sums.begin(), sums.end(), 0);
         for (const Share& share : lines[size_t(y)]) {
-            const Sum* row = rowSums.data() + size_t(share.source) * rowLength;
+            const Sum* row = rowSums(share.source);
             Sum weight = Sum(share.weight);
             for (size_t i = 0; i < rowLength; ++i) sums[i] += weight * row[i];
         }
