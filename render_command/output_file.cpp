@@ -33,16 +33,18 @@ int WriteThenName(const std::string& path,
     std::string reason;
     int ok = write(stream, &reason);
     int failure = ok && std::fflush(stream) != 0 ? errno : 0;
-    if (ok && failure == 0) failure = NameUnnamedFile(descriptor, path);
-    bool named = ok && failure == 0;
+    // A name refused for any reason but that the file exists (no /proc to
+    // link from, a sandbox that forbids links) is left to the named way,
+    // which says why if it fails too.
+    int naming = ok && failure == 0 ? NameUnnamedFile(descriptor, path) : 0;
+    bool named = ok && failure == 0 && naming == 0;
     if (std::fclose(stream) != 0 && named) {
         failure = errno;
         std::remove(path.c_str());
         named = false;
     }
     if (named) return 1;
-    if (failure == EEXIST) return kOutputExists;
-    if (failure == ENOSYS) return kNoUnnamedFile;
+    if (naming != 0) return naming == EEXIST ? kOutputExists : kNoUnnamedFile;
     *error = "cannot write: " + (failure != 0 ? std::string(std::strerror(failure)) : reason);
     return 0;
 }

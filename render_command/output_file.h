@@ -122,8 +122,7 @@ int MoveIntoPlace(const std::string& from, const std::string& to);
 int OpenUnnamedBeside(const std::string& path);
 
 // Gives the file of OpenUnnamedBeside the name `path`, which must not exist.
-// Returns 0 or an error number: EEXIST when `path` exists, ENOSYS when the
-// system cannot name it (no /proc).
+// Returns 0 or an error number: EEXIST when `path` exists.
 int NameUnnamedFile(int descriptor, const std::string& path);
 
 // Creates a temporary file in the folder of `path` and opens it as `stream`.

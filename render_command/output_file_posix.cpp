@@ -106,11 +106,8 @@ int NameUnnamedFile(int descriptor, const std::string& path) {
     // Linking the descriptor itself (AT_EMPTY_PATH) takes a privilege; its
     // name under /proc does not.
     std::string self = "/proc/self/fd/" + std::to_string(descriptor);
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-    if (errno != ENOENT) return errno;
-    // Without /proc the link is not there to follow; with it, a folder that
-    // has gone since the file was made is the reason.
-    return access("/proc/self/fd", F_OK) == 0 ? ENOENT : ENOSYS;
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                          : errno;
 }
 
 bool IsStandardOutput(const std::string& output) {
