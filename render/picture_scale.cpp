@@ -15,28 +15,37 @@ constexpr int32_t kLineHeight = 2;
 // source pixel s covers [s * scale, (s + 1) * scale) of a side `count * scale`
 // long, destination pixel d covers [d, d + 1) times that length over `dest`.
 // Measured in units of 1 / dest, every share is a whole number and each
-// destination pixel's shares add up to count * scale.
+// destination pixel's shares add up to count * scale. The shares of all
+// destination pixels lie in one array, d's from first[d] to first[d + 1], on
+// consecutive source pixels.
 struct Share {
     int32_t source;
     int64_t weight;
 };
 
-std::vector<std::vector<Share>> AreaShares(int32_t count, int32_t scale, int32_t dest) {
-    int64_t length = int64_t(count) * scale;
-    std::vector<std::vector<Share>> shares(static_cast<size_t>(dest));
-    for (int32_t d = 0; d < dest; ++d) {
-        int64_t low = int64_t(d) * length;  // in units of 1 / dest
-        int64_t high = low + length;
-        for (int64_t s = low / (int64_t(scale) * dest); s < count; ++s) {
-            int64_t sourceLow = s * scale * dest;
-            int64_t sourceHigh = sourceLow + int64_t(scale) * dest;
-            if (sourceLow >= high) break;
-            int64_t overlap = std::min(high, sourceHigh) - std::max(low, sourceLow);
-            if (overlap > 0) shares[size_t(d)].push_back(Share{int32_t(s), overlap});
+struct AreaShares {
+    std::vector<size_t> first;
+    std::vector<Share> shares;
+
+    AreaShares(int32_t count, int32_t scale, int32_t dest) : first{0} {
+        int64_t length = int64_t(count) * scale;
+        for (int32_t d = 0; d < dest; ++d) {
+            int64_t low = int64_t(d) * length;  // in units of 1 / dest
+            int64_t high = low + length;
+            for (int64_t s = low / (int64_t(scale) * dest); s < count; ++s) {
+                int64_t sourceLow = s * scale * dest;
+                int64_t sourceHigh = sourceLow + int64_t(scale) * dest;
+                if (sourceLow >= high) break;
+                int64_t overlap = std::min(high, sourceHigh) - std::max(low, sourceLow);
+                if (overlap > 0) shares.push_back(Share{int32_t(s), overlap});
+            }
+            first.push_back(shares.size());
         }
     }
-    return shares;
-}
+
+    // How many shares destination pixel d has.
+    size_t CountOf(int32_t d) const { return first[size_t(d) + 1] - first[size_t(d)]; }
+};
 
 // floor(n / divisor) for every n below 2^31, as a multiply and a shift: the
 // divisor's reciprocal rounded up, with enough bits that the rounding never
@@ -54,37 +63,14 @@ private:
     uint64_t multiplier_;  // at most 2^32, so n x multiplier stays below 2^63
 };
 
-// One side's shares in one array, as AverageAreas reads them: destination
-// pixel d's shares are those from first[d] to first[d + 1].
-template <typename Sum>
-struct FlatShares {
-    std::vector<size_t> first;
-    std::vector<int32_t> sources;
-    std::vector<Sum> weights;
-};
-
-template <typename Sum>
-FlatShares<Sum> Flatten(const std::vector<std::vector<Share>>& shares) {
-    FlatShares<Sum> flat{{0}, {}, {}};
-    for (const std::vector<Share>& pixel : shares) {
-        for (const Share& share : pixel) {
-            flat.sources.push_back(share.source);
-            flat.weights.push_back(Sum(share.weight));
-        }
-        flat.first.push_back(flat.sources.size());
-    }
-    return flat;
-}
-
 // Fills `thumbnail` (its size set) with the average colour of the area of the
 // bitmap that each of its pixels covers, summing in `Sum`, which holds
 // `area` x 255; `divide` divides a sum by the area.
 template <typename Sum, typename Divide>
 void AverageAreas(const IndexedBitmap* bitmap, int64_t area, Divide divide, RgbPicture* thumbnail) {
     int32_t width = thumbnail->width;
-    FlatShares<Sum> columns = Flatten<Sum>(AreaShares(BitmapWidth(bitmap), 1, width));
-    std::vector<std::vector<Share>> lines =
-        AreaShares(BitmapHeight(bitmap), kLineHeight, thumbnail->height);
+    AreaShares columns(BitmapWidth(bitmap), 1, width);
+    AreaShares lines(BitmapHeight(bitmap), kLineHeight, thumbnail->height);
     const RGBQUAD* colours = BitmapColours(bitmap);
     size_t rowLength = size_t(width) * 3;
 
@@ -95,7 +81,7 @@ void AverageAreas(const IndexedBitmap* bitmap, int64_t area, Divide divide, RgbP
     // until the last output row that takes it is done: each is summed once,
     // and the sums stay in the cache.
     size_t ringRows = 1;
-    for (const std::vector<Share>& line : lines) ringRows = std::max(ringRows, line.size());
+    for (int32_t y = 0; y < thumbnail->height; ++y) ringRows = std::max(ringRows, lines.CountOf(y));
     std::vector<Sum> ring(ringRows * rowLength);
     std::vector<int32_t> ringHolds(ringRows, -1);
     auto rowSums = [&](int32_t y) {
@@ -107,8 +93,9 @@ void AverageAreas(const IndexedBitmap* bitmap, int64_t area, Divide divide, RgbP
         for (int32_t x = 0; x < width; ++x) {
             Sum red = 0, green = 0, blue = 0;
             for (size_t k = columns.first[size_t(x)]; k < columns.first[size_t(x) + 1]; ++k) {
-                const RGBQUAD& colour = colours[row[columns.sources[k]]];
-                Sum weight = columns.weights[k];
+                const Share& share = columns.shares[k];
+                const RGBQUAD& colour = colours[row[share.source]];
+                Sum weight = Sum(share.weight);
                 red += weight * colour.rgbRed;
                 green += weight * colour.rgbGreen;
                 blue += weight * colour.rgbBlue;
@@ -125,7 +112,8 @@ void AverageAreas(const IndexedBitmap* bitmap, int64_t area, Divide divide, RgbP
     std::vector<Sum> sums(rowLength);
     for (int32_t y = 0; y < thumbnail->height; ++y) {
         std::fill(sums.begin(), sums.end(), 0);
-        for (const Share& share : lines[size_t(y)]) {
+        for (size_t k = lines.first[size_t(y)]; k < lines.first[size_t(y) + 1]; ++k) {
+            const Share& share = lines.shares[k];
             const Sum* row = rowSums(share.source);
             Sum weight = Sum(share.weight);
             for (size_t i = 0; i < rowLength; ++i) sums[i] += weight * row[i];

@@ -86,7 +86,7 @@ void PutChunk(ByteBuffer* out, const char type[4], const uint8_t* data, size_t s
 // One row of `width` indices of `Depth` bits (1, 2 or 4), packed into bytes
 // from the high bits down; the last byte's unused low bits are zero.
 template <int Depth>
-uint8_t* PackRow(const uint8_t* from, uint32_t width, uint8_t* to) {
+void PackRow(const uint8_t* from, uint32_t width, uint8_t* to) {
     constexpr uint32_t kPerByte = 8 / Depth;
     constexpr unsigned kMask = (1u << Depth) - 1;
     uint32_t whole = width / kPerByte;
@@ -100,14 +100,13 @@ uint8_t* PackRow(const uint8_t* from, uint32_t width, uint8_t* to) {
         unsigned byte = 0;
         for (uint32_t k = 0; k < kPerByte; ++k)
             byte = byte << Depth | (k < left ? from[k] & kMask : 0);
-        *to++ = uint8_t(byte);
+        *to = uint8_t(byte);
     }
-    return to;
 }
 
 // A row of 4-bit indices, eight pixels at a time where the machine is little-
 // endian: of eight bytes p0 to p7, the four (p0 << 4 | p1), (p2 << 4 | p3)...
-uint8_t* PackRow4(const uint8_t* from, uint32_t width, uint8_t* to) {
+void PackRow4(const uint8_t* from, uint32_t width, uint8_t* to) {
     uint32_t eights = std::endian::native == std::endian::little ? width / 8 : 0;
     for (uint32_t i = 0; i < eights; ++i, from += 8, to += 4) {
         uint64_t pens;
@@ -119,7 +118,7 @@ uint8_t* PackRow4(const uint8_t* from, uint32_t width, uint8_t* to) {
         uint32_t packed = uint32_t(pairs | pairs >> 16);
         std::memcpy(to, &packed, 4);
     }
-    return PackRow<4>(from, width - eights * 8, to);
+    PackRow<4>(from, width - eights * 8, to);
 }
 
 // PNG's row filters: none, and up (each byte less the one above it).

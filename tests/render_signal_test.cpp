@@ -60,10 +60,10 @@ bool EndsWithIend(const std::string& path) {
 const Bytes kEarlier = {'o', 'l', 'd'};
 
 // The folder `out` made, holding an earlier output of every screen.
-void WithEarlierOutputs(const TempDir& dir, const std::string& out) {
+void WithEarlierOutputs(const std::string& out) {
     fs::create_directory(out);
     for (int i = 0; i < kScreens; ++i)
-        dir.Write(fs::path(out).filename().string() + "/" + std::to_string(i) + ".png", kEarlier);
+        WriteFileBytes(out + "/" + std::to_string(i) + ".png", kEarlier);
 }
 
 // A run of the screens in `in` into the folder `out`, with `extra` options,
@@ -109,7 +109,7 @@ TEST_F(RenderSignalTest, EachEndingSignalLeavesNoTemporaryFile) {
     for (const auto& s : kSignals) {
         SCOPED_TRACE(s.name);
         std::string out = dir.File(std::string("out-") + s.name);
-        WithEarlierOutputs(dir, out);
+        WithEarlierOutputs(out);
         int status = InterruptedRun(dir, out, s.signal);
         ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
         EXPECT_EQ(WTERMSIG(status), s.signal);
@@ -152,7 +152,7 @@ TEST_F(RenderSignalTest, AnIgnoredHangupLeavesTheRunToFinish) {
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGHUP, &ignore, &previous);
     std::string out = dir.File("out");
-    WithEarlierOutputs(dir, out);
+    WithEarlierOutputs(out);
     int status = InterruptedRun(dir, out, SIGHUP);
     sigaction(SIGHUP, &previous, nullptr);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
