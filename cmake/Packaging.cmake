@@ -1,12 +1,8 @@
-# The packages, made by CPack from the install rules: in a Linux release build
-# `cpack -G DEB` gives the Debian package; in the MinGW build `cpack -G NSIS`
-# gives the Windows installer and `cpack -G ZIP` the same files in an archive.
-
-# Every package carries the licence; on Linux it is the Debian copyright file
-# (data/CMakeLists.txt).
-if(WIN32)
-    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
-endif()
+# The Windows packages, made by CPack from the install rules of the MinGW
+# build: `cpack -G NSIS` gives the installer and `cpack -G ZIP` the same files
+# in an archive. (The Debian packages are built from debian/ by
+# dpkg-buildpackage.) Both carry the licence.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 
 set(CPACK_PACKAGE_NAME ${QPV_PACKAGE})
 set(CPACK_PACKAGE_VENDOR ${QPV_AUTHORS})
@@ -25,22 +21,9 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Quorvel Picture Viewer")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-if(WIN32)
-    set(CPACK_GENERATOR NSIS ZIP)
-else()
-    set(CPACK_GENERATOR DEB)
-    # The programs stripped of their symbols. (The Windows program is
-    # stripped when linked; stripping it again would only stamp a new time in
-    # it, and the installer's files would differ from the ZIP's.)
-    set(CPACK_STRIP_FILES ON)
-endif()
-
-# Debian: quorvel-picture-viewer_VERSION_ARCH.deb, its library dependencies
-# found by dpkg-shlibdeps.
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The programs are stripped when linked; stripping them again would only stamp
+# a new time in them, and the installer's files would differ from the ZIP's.
+set(CPACK_GENERATOR NSIS ZIP)
 
 # Windows: a 64-bit program under Program Files, a Start-menu shortcut to it,
 # an uninstaller registered with Add/Remove Programs. No file type is
