@@ -17,7 +17,10 @@
 // DIR/saver.scr, the start of a Windows program (a screen saver on Windows);
 // DIR/raw.img, a raw disk image of a PC's floppy disk (blank but for its boot
 // sector's signature); DIR/title.win, a window file of 16 x 2 pixels in
-// mode 1, for its type.
+// mode 1, for its type. And files of other types, which the file types of
+// ours must leave as they are: DIR/program.exe, the same start of a Windows
+// program under its own name, and DIR/notes.txt, a text file whose first
+// word is "MZ", as a program's first bytes are.
 //
 // Each picture is a grid of 4 x 2 solid blocks of 160 pixels by 100 lines,
 // every block one pen, so a probe at a block's centre lies 80 pixels and 50
@@ -129,6 +132,12 @@ Bytes ProgramStart() {
     return program;
 }
 
+// A text file that begins as a DOS program does, with "MZ".
+Bytes NotesText() {
+    const std::string text = "MZ, the initials on the first line of these notes.\nNothing else.\n";
+    return Bytes(text.begin(), text.end());
+}
+
 // A blank 1.44 MB floppy disk whose boot sector ends in 0x55 0xAA.
 Bytes PcFloppyImage() {
     Bytes image(1474560, 0);
@@ -176,7 +185,9 @@ int main(int argc, char** argv) {
         !WriteFileBytes(dir + "/disk.img", WriteDiskImage(standard)) ||
         !WriteFileBytes(dir + "/saver.scr", ProgramStart()) ||
         !WriteFileBytes(dir + "/raw.img", PcFloppyImage()) ||
-        !WriteFileBytes(dir + "/title.win", WindowFile())) {
+        !WriteFileBytes(dir + "/title.win", WindowFile()) ||
+        !WriteFileBytes(dir + "/program.exe", ProgramStart()) ||
+        !WriteFileBytes(dir + "/notes.txt", NotesText())) {
         std::fprintf(stderr, "%s: cannot write the pictures into %s\n", argv[0], dir.c_str());
         return 1;
     }

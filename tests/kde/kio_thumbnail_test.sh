@@ -3,7 +3,9 @@
 # asks KIO::PreviewJob for previews with the plugin alone enabled, under the
 # offscreen Qt platform in a private session bus, and KIO's thumbnail worker
 # loads the plugin from a Qt plugin folder made here. The file types come from
-# a MIME database made here of our MIME file. The previews of a screen, a
+# a MIME database made here of our MIME file. A PLUGIN and MIME_FILE of
+# "installed" take the installed ones, where KIO finds them itself (the
+# package test). The previews of a screen, a
 # window and a disk image must be the render command's --thumbnail of the same
 # files, pixel for pixel; a program named as a screen and a file named as a
 # disk image without its signature get none.
@@ -12,8 +14,8 @@
 set -euo pipefail
 (($# == 5)) || { echo "usage: $0 PREVIEW_CLIENT PLUGIN MIME_FILE RENDER_PROGRAM FIXTURE_TOOL" >&2; exit 2; }
 client=$(realpath "$1")
-plugin=$(realpath "$2")
-mime_file=$(realpath "$3")
+plugin=$2
+mime_file=$3
 program=$(realpath "$4")
 fixture_tool=$(realpath "$5")
 
@@ -30,14 +32,20 @@ mkdir -p "$tmp/files" "$tmp/plugins/kf5/thumbcreator" "$tmp/data/mime/packages" 
 chmod 700 "$tmp/runtime"
 "$fixture_tool" "$tmp/files" >/dev/null || fail "the fixture writer failed"
 cp "$tmp/files/blocks.scr" "$tmp/files/unsigned.dsk"
-ln -s "$plugin" "$tmp/plugins/kf5/thumbcreator/quorvel-thumbnail.so"
-cp "$mime_file" "$tmp/data/mime/packages/quorvel-picture-viewer.xml"
-update-mime-database "$tmp/data/mime" >/dev/null 2>&1 || fail "update-mime-database failed"
+plugin_path=()
+if [[ "$plugin" != installed ]]; then
+    ln -s "$(realpath "$plugin")" "$tmp/plugins/kf5/thumbcreator/quorvel-thumbnail.so"
+    plugin_path=(QT_PLUGIN_PATH="$tmp/plugins")
+fi
+if [[ "$mime_file" != installed ]]; then
+    cp "$mime_file" "$tmp/data/mime/packages/quorvel-picture-viewer.xml"
+    update-mime-database "$tmp/data/mime" >/dev/null 2>&1 || fail "update-mime-database failed"
+fi
 
 files=$tmp/files
 env HOME="$tmp/home" XDG_CACHE_HOME="$tmp/cache" XDG_CONFIG_HOME="$tmp/config" \
     XDG_RUNTIME_DIR="$tmp/runtime" XDG_DATA_HOME="$tmp/data" XDG_DATA_DIRS=/usr/share \
-    QT_PLUGIN_PATH="$tmp/plugins" QT_QPA_PLATFORM=offscreen KDE_FORK_SLAVES=1 \
+    "${plugin_path[@]}" QT_QPA_PLATFORM=offscreen KDE_FORK_SLAVES=1 \
     timeout 120 dbus-run-session -- "$client" "$program" 128 \
     "$files/blocks.scr" "$files/title.win" "$files/game.dsk" "$files/disk.img" -- \
     "$files/saver.scr" "$files/unsigned.dsk" 2>"$tmp/client.log" || {
