@@ -1,9 +1,11 @@
-# Debian's build flags for the programs of the Debian package: with
-# QPV_DEBIAN_BUILD_FLAGS, the C and C++ compiler and linker flags that
-# dpkg-buildflags gives with every hardening feature (fortified functions, the
-# stack protector, full RELRO and immediate binding), as Debian builds its own
-# packages. They come after any flags already given, and are asked for anew at
-# every configure, so that a build folder configured before takes them too.
+# Debian's build flags for a build of one's own: with QPV_DEBIAN_BUILD_FLAGS,
+# the C and C++ compiler and linker flags that dpkg-buildflags gives with
+# every hardening feature (fortified functions, the stack protector, full
+# RELRO and immediate binding), as Debian builds its own packages and as
+# debian/rules builds ours (there dpkg-buildpackage passes the same flags,
+# with the fortified functions at level 3 as here). They come after any flags
+# already given, and are asked for anew at every configure, so that a build
+# folder configured before takes them too.
 option(QPV_DEBIAN_BUILD_FLAGS "Build with the flags of dpkg-buildflags, all hardening on" OFF)
 if(QPV_DEBIAN_BUILD_FLAGS)
     find_program(QPV_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
