@@ -24,6 +24,8 @@ fail() {
     log "FAIL: $*"
     exit 1
 }
+compgen -G '/usr/lib/*/qt5/plugins/kf5/kio/thumbnail.so' >/dev/null ||
+    fail "KIO's thumbnail worker is not installed (kio-extras; scripts/install-packages test installs it)"
 tmp=$(mktemp -d /tmp/qpv-kio.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 

@@ -289,6 +289,16 @@ grep -qx "Icon=quorvel-picture-viewer" "$entry" || fail "the desktop entry does 
 ! grep -q '^MimeType=' "$entry" || fail "the desktop entry claims MIME types, but the viewer reads no command line"
 appstreamcli validate --no-net /usr/share/metainfo/org.quorvel.PictureViewer.metainfo.xml ||
     fail "appstreamcli rejects the metainfo file"
+# One maintainer and one homepage: the packages', the changelog's and the
+# AppStream data's.
+homepage=$(xmllint --xpath 'string(//url[@type="homepage"])' /usr/share/metainfo/org.quorvel.PictureViewer.metainfo.xml)
+maintainer=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Maintainer)
+for package in "${packages[@]}"; do
+    [[ "$(dpkg-query -W -f='${Homepage}' "$package")" == "$homepage" ]] ||
+        fail "the Homepage of $package is not the AppStream data's, $homepage"
+    [[ "$(dpkg-query -W -f='${Maintainer}' "$package")" == "$maintainer" ]] ||
+        fail "the Maintainer of $package is not the changelog's, $maintainer"
+done
 grep -qF "<release version=\"$version\"" /usr/share/metainfo/org.quorvel.PictureViewer.metainfo.xml ||
     fail "the metainfo file has no release entry for $version"
 log "desktop entry and metainfo valid"
