@@ -15,6 +15,7 @@
 
 #include "disk/disk_container.h"
 #include "explorer/thumbnail_picture.h"
+#include "picture/window_file.h"
 
 namespace {
 
@@ -39,11 +40,24 @@ std::vector<uint8_t> ThumbnailBytes(const QString& path) {
     return bytes;
 }
 
-// A loose file named as a disk image (".dsk" in any case) is one only with a
-// disk image's signature, as for --thumbnail: one without is refused rather
-// than drawn as a screen.
-bool NamedAsDiskImage(const QString& path) {
-    return QFileInfo(path).suffix().compare(QLatin1String("dsk"), Qt::CaseInsensitive) == 0;
+// Whether the file name of `path` ends in ".EXTENSION", in any case.
+bool NamedWith(const QString& path, const char* extension) {
+    return QFileInfo(path).suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0;
+}
+
+// What --thumbnail refuses by the file's name as well as its bytes, which the
+// bytes alone do not tell: a loose file named as a disk image (".dsk") is one
+// only with a disk image's signature, and one named as a window file
+// (".win") is drawn only when its trailer fits its bytes; neither is drawn as
+// a screen instead.
+bool RefusedByName(const QString& path, const std::vector<uint8_t>& bytes) {
+    if (NamedWith(path, "dsk")) return !IsDiskImageSignature(bytes.data(), bytes.size());
+    if (NamedWith(path, "win")) {
+        WindowFile window;
+        int32_t size = int32_t(std::min(bytes.size(), size_t(kWindowFileReadLimit)));
+        return !LoadWindow(bytes.data(), size, &window, QFileInfo(path).size());
+    }
+    return false;
 }
 
 class CpcThumbnailCreator : public KIO::ThumbnailCreator {
@@ -56,9 +70,7 @@ public:
         const QString path = request.url().toLocalFile();
         if (path.isEmpty()) return KIO::ThumbnailResult::fail();
         std::vector<uint8_t> bytes = ThumbnailBytes(path);
-        if (bytes.empty() ||
-            (NamedAsDiskImage(path) && !IsDiskImageSignature(bytes.data(), bytes.size())))
-            return KIO::ThumbnailResult::fail();
+        if (bytes.empty() || RefusedByName(path, bytes)) return KIO::ThumbnailResult::fail();
         // The longer side as large as the box allows, as --thumbnail SIDE.
         const QSize box = request.targetSize();
         int32_t side =

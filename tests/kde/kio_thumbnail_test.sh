@@ -7,8 +7,9 @@
 # "installed" take the installed ones, where KIO finds them itself (the
 # package test). The previews of a screen, a
 # window and a disk image must be the render command's --thumbnail of the same
-# files, pixel for pixel; a program named as a screen and a file named as a
-# disk image without its signature get none.
+# files, pixel for pixel; a program named as a screen, a file named as a disk
+# image without its signature and one named as a window whose trailer does
+# not fit (a screen's bytes) get none.
 #
 #   kio_thumbnail_test.sh PREVIEW_CLIENT PLUGIN MIME_FILE RENDER_PROGRAM FIXTURE_TOOL
 set -euo pipefail
@@ -34,6 +35,7 @@ mkdir -p "$tmp/files" "$tmp/plugins/kf5/thumbcreator" "$tmp/data/mime/packages" 
 chmod 700 "$tmp/runtime"
 "$fixture_tool" "$tmp/files" >/dev/null || fail "the fixture writer failed"
 cp "$tmp/files/blocks.scr" "$tmp/files/unsigned.dsk"
+cp "$tmp/files/blocks.scr" "$tmp/files/unfit.win"
 plugin_path=()
 if [[ "$plugin" != installed ]]; then
     ln -s "$(realpath "$plugin")" "$tmp/plugins/kf5/thumbcreator/quorvel-thumbnail.so"
@@ -50,7 +52,7 @@ env HOME="$tmp/home" XDG_CACHE_HOME="$tmp/cache" XDG_CONFIG_HOME="$tmp/config" \
     "${plugin_path[@]}" QT_QPA_PLATFORM=offscreen KDE_FORK_SLAVES=1 \
     timeout 120 dbus-run-session -- "$client" "$program" 128 \
     "$files/blocks.scr" "$files/title.win" "$files/game.dsk" "$files/disk.img" -- \
-    "$files/saver.scr" "$files/unsigned.dsk" 2>"$tmp/client.log" || {
+    "$files/saver.scr" "$files/unsigned.dsk" "$files/unfit.win" 2>"$tmp/client.log" || {
     cat "$tmp/client.log"
     fail "the previews are not the command's thumbnails"
 }
