@@ -71,17 +71,18 @@ trap cleanup EXIT
 # --- the packages, built twice ----------------------------------------------
 
 # The source as it is in the working tree (its files that git knows or would
-# add), copied into `$1`, and the packages built there. The two copies have
-# folders of different names, as two builders' would.
+# add; files deleted but still in git's index are left out), taken once, and
+# the packages built from a copy of it in `$1`. The two copies have folders of
+# different names, as two builders' would.
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 epoch=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)
+(cd "$root" && git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do [[ -e "$file" ]] && printf '%s\0' "$file"; done |
+    tar -c --null -T -) >"$tmp/source.tar" || fail "the source could not be taken"
 build_packages() {
     local dir=$1
     rm -rf "$dir" && mkdir -p "$dir/source"
-    git -C "$root" ls-files -z --cached --others --exclude-standard |
-        (cd "$root" && tar -c --null -T - 2>/dev/null) | tar -x -C "$dir/source"
-    # git lists files deleted from the tree but not yet from its index: tar
-    # leaves them out.
+    tar -x -C "$dir/source" <"$tmp/source.tar"
     (cd "$dir/source" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b \
         >"$dir/build.log" 2>&1) || { tail -n 40 "$dir/build.log"; fail "dpkg-buildpackage failed in $dir"; }
 }
