@@ -79,19 +79,22 @@ epoch=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)
 (cd "$root" && git ls-files -z --cached --others --exclude-standard |
     while IFS= read -r -d '' file; do [[ -e "$file" ]] && printf '%s\0' "$file"; done |
     tar -c --null -T -) >"$tmp/source.tar" || fail "the source could not be taken"
+# The second build also runs in another time zone and language, with another
+# umask and fewer jobs at once.
 build_packages() {
-    local dir=$1
+    local dir=$1 jobs=$2
     rm -rf "$dir" && mkdir -p "$dir/source"
     tar -x -C "$dir/source" <"$tmp/source.tar"
-    (cd "$dir/source" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b \
-        >"$dir/build.log" 2>&1) || { tail -n 40 "$dir/build.log"; fail "dpkg-buildpackage failed in $dir"; }
+    (cd "$dir/source" && umask "$3" && env "${@:4}" DEB_BUILD_OPTIONS="parallel=$jobs" \
+        dpkg-buildpackage -us -uc -b >"$dir/build.log" 2>&1) ||
+        { tail -n 40 "$dir/build.log"; fail "dpkg-buildpackage failed in $dir"; }
 }
 first=$build/first
 second=$build/second-build
-build_packages "$first"
+build_packages "$first" "$(nproc)" 022 TZ=UTC LC_ALL=C.UTF-8
 log "built in $first: $(cd "$first" && ls ./*.deb | tr '\n' ' ')"
-build_packages "$second"
-log "built again in $second"
+build_packages "$second" 3 002 TZ=Pacific/Kiritimati LC_ALL=C
+log "built again in $second, in another time zone and language, umask and number of jobs"
 arch=$(dpkg --print-architecture)
 for package in "${packages[@]}"; do
     for deb in "${package}_${version}_$arch.deb" "${package}-dbgsym_${version}_$arch.deb"; do
