@@ -38,7 +38,10 @@ const char* SeparatorAfter(const std::string& shown);
 extern const int kThroughFileError;
 
 // Makes the standard streams carry bytes as written (no line-end
-// translation), and text on a console show in UTF-8.
+// translation), and text on a console show in UTF-8. On POSIX systems a
+// standard stream that is closed (0, 1 or 2) is opened on /dev/null first, as
+// coreutils do, so that no file the run opens takes its number and gets its
+// messages.
 void PrepareStandardStreams();
 
 // Whether `stream` is a terminal (a console on Windows), where a person reads.

@@ -98,10 +98,11 @@ int CreateTemporaryFile(const std::string& pattern, TemporaryFile* file) {
     return errno = EEXIST, 0;
 }
 
-int CreateNewHeldFile(const std::string& path, TemporaryFile* file) {
-    std::lock_guard<std::mutex> hold(gRegistry.lock);
-    if (gRegistry.ending) return errno = EINTR, 0;
-    return MakeHeldFile(path, file);
+int HoldFileToEmpty(int descriptor, TemporaryFile* file) {
+    // The console's events end the process before a file is emptied: the
+    // thumbnailers that hand an empty file to fill run on POSIX systems.
+    file->descriptor = descriptor;
+    return 1;
 }
 
 void ReleaseTemporaryFile(TemporaryFile* file) {
@@ -112,3 +113,8 @@ void ReleaseTemporaryFile(TemporaryFile* file) {
 }
 
 void RemoveTemporaryFilesOnSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
+// A temporary file is shared for deleting, so that the handler can remove it
+// while a thread writes it: whether its maker lives cannot be told from
+// another process, and none is removed.
+void RemoveIfAbandoned(const std::string&) {}

@@ -57,7 +57,7 @@ bool EndsWithIend(const std::string& path) {
 }
 
 // The contents of the earlier outputs that a run replaces.
-const Bytes kEarlier = {'o', 'l', 'd'};
+const Bytes kEarlier = EarlierPicture();
 
 // The folder `out` made, holding an earlier output of every screen.
 void WithEarlierOutputs(const std::string& out) {
