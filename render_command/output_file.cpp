@@ -152,6 +152,7 @@ void AddInputFiles(InputFiles* inputs, const std::vector<InputFileName>& files, 
 int ReplaceOutputFile(const OutputTarget& target,
                       const std::function<int(std::FILE*, std::string*)>& write,
                       std::string* error) {
+    RemoveAbandonedTemporaries(target.path);
     if (!target.exists) {
         int result = WriteThenName(target.path, write, error);
         // A file that has appeared under the name since it was checked is
@@ -160,7 +161,6 @@ int ReplaceOutputFile(const OutputTarget& target,
     }
     TemporaryFile temporary;
     std::FILE* stream = nullptr;
-    RemoveAbandonedTemporaries(target.path);
     if (!OpenTemporaryBeside(target.path, &temporary, &stream, error)) return 0;
     std::string reason;
     int failure = GiveAttributes(temporary.descriptor, target);
@@ -199,6 +199,7 @@ int OpenTemporaryBeside(const std::string& path, TemporaryFile* temporary, std::
 
 int CreateNewFile(const std::string& path,
                   const std::function<int(std::FILE*, std::string*)>& write, std::string* error) {
+    RemoveAbandonedTemporaries(path);
     int result = WriteThenName(path, write, error);
     if (result != kNoUnnamedFile) return result;
     // Written under a temporary name, which a signal (or console event) that
@@ -206,7 +207,6 @@ int CreateNewFile(const std::string& path,
     // run ended in any way leaves no part of a picture under the name.
     TemporaryFile temporary;
     std::FILE* stream = nullptr;
-    RemoveAbandonedTemporaries(path);
     if (!OpenTemporaryBeside(path, &temporary, &stream, error)) return 0;
     OutputTarget created{path, false, 0, 0, 0, 0, 0, 0, 0};
     std::string reason;
