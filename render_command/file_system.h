@@ -59,6 +59,14 @@ int FolderCheck(const std::string& path);
 // Creates the folder `path`: 0, or why not (EEXIST when the name is taken).
 int MakeFolder(const std::string& path);
 
+// Whether the folder `path` compares names without case, as Windows does and
+// a casefolded folder on Linux (chattr +F) does.
+bool FolderIgnoresCase(const std::string& path);
+
+// `name` with its letters in one case, so that two names a folder that
+// ignores case takes as one compare equal; bytes that are no UTF-8 are kept.
+std::string CaseFolded(const std::string& name);
+
 // Whether `path` itself is a symbolic link, wherever it leads.
 bool IsSymbolicLink(const std::string& path);
 

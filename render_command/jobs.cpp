@@ -240,6 +240,8 @@ InputFiles RunInputs(const std::vector<RenderInput>& found, int threads) {
 std::vector<Job> MakeJobs(std::vector<RenderInput>& found, const Options& options) {
     std::vector<Job> jobs;
     std::map<std::string, const RenderInput*> owners;
+    // Two names of one output where the folder takes them as one.
+    bool caseless = options.outDir && FolderIgnoresCase(*options.outDir);
     for (RenderInput& input : found) {
         if (!input.error.empty()) {
             jobs.push_back(Job{&input, "", nullptr});  // its message, in its place
@@ -250,7 +252,8 @@ std::vector<Job> MakeJobs(std::vector<RenderInput>& found, const Options& option
             continue;
         }
         std::string output = *options.outDir + "/" + input.output;
-        auto [owner, isFirst] = owners.emplace(input.output, &input);
+        auto [owner, isFirst] =
+            owners.emplace(caseless ? CaseFolded(input.output) : input.output, &input);
         jobs.push_back(Job{&input, output, isFirst ? nullptr : owner->second});
     }
     return jobs;

@@ -6,6 +6,8 @@
 // ended without its handler leaves beside an output.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -13,8 +15,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <linux/fs.h>
 
 #include "tests/support/disk_writer.h"
 #include "tests/support/picture_fixtures.h"
@@ -266,6 +272,53 @@ TEST(RenderReplaceTest, ClosedStandardStreamsTakeNoOutputsMessages) {
                  dir.File("single.png")};
     EXPECT_EQ(RunProgram("sh", arguments).status, 0);
     EXPECT_TRUE(IsNewPicture(ReadFileBytes(dir.File("single.png"))));
+}
+
+// A folder that compares names without case, made where the system can
+// (root, and a kernel whose tmpfs folds case), or "" with why not in `reason`.
+struct CaseFoldedFolder {
+    explicit CaseFoldedFolder(const TempDir& dir) : mount(dir.File("casefolded")) {
+        fs::create_directory(mount);
+        if (geteuid() != 0) {
+            reason = "making a file system takes root";
+        } else if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "casefold") != 0) {
+            reason = std::string("this kernel's tmpfs folds no case: ") + std::strerror(errno);
+        } else {
+            mounted = true;
+            std::string folder = mount + "/out";
+            fs::create_directory(folder);
+            int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            int flags = 0;
+            if (descriptor >= 0 && ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags |= FS_CASEFOLD_FL;
+                if (ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0) path = folder;
+            }
+            if (descriptor >= 0) close(descriptor);
+            if (path.empty()) reason = "a folder of this tmpfs cannot be made to fold case";
+        }
+    }
+    ~CaseFoldedFolder() {
+        if (mounted) umount2(mount.c_str(), MNT_DETACH);
+    }
+    std::string mount;
+    bool mounted = false;
+    std::string path;
+    std::string reason;
+};
+
+// In a folder that ignores case, two outputs that differ only in case are one
+// output: the second is said to have the first one's, as for the same name.
+TEST(RenderReplaceTest, OutputsDifferingOnlyInCaseInACaseFoldedFolderAreOne) {
+    TempDir dir;
+    CaseFoldedFolder folded(dir);
+    if (folded.path.empty()) GTEST_SKIP() << "no casefolded folder: " << folded.reason;
+    std::string disk = dir.Write(
+        "cases.dsk", DiskImageOf({{0, "pic.SCR", MarkedScreen()}, {0, "PIC.SCR", RunScreen()}}));
+    ToolRun run = RunTool({"--out-dir", folded.path, disk});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "1 written, 1 failed\n");
+    EXPECT_EQ(run.err, "quorvel-render: " + disk + "/PIC.SCR: same output name as " + disk +
+                           "/pic.SCR (" + folded.path + "/cases/PIC.png)\n");
 }
 
 // A link at the output is written through, but where the kernel's rule for
