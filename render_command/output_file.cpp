@@ -75,31 +75,34 @@ bool IsTemporaryName(const std::string& name) {
 
 }  // namespace
 
+const char* ForeignOutputKind(const uint8_t* data, int32_t size, int64_t fileSize) {
+    if (size == 0 || (size_t(size) >= sizeof kPngSignature &&
+                      std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0))
+        return nullptr;
+    WindowFile window;
+    if (IsDiskImageSignature(data, size_t(size))) return "a CPC disk image";
+    if (LoadWindow(data, size, &window, fileSize)) return "a CPC window file";
+    if (IsCpcScreenFile(data, size)) return "a CPC screen file";
+    return "";
+}
+
 std::string ForeignOutputRefusal(const std::string& path) {
     const std::string kept = "not replaced (use --force to replace it)";
     FileBytes file;
     FileFacts facts;
-    if (!ReadFileStart(path.c_str(), sizeof kPngSignature, &file, &facts))
-        return FileReadFailure(facts.error) + ": " + kept;
-    bool picture = file.size == 0 || (size_t(file.size) == sizeof kPngSignature &&
-                                      std::memcmp(file.data, kPngSignature, file.size) == 0);
-    std::free(file.data);
-    if (picture) return "";
-    // What else it is, from as many of its bytes as a screen or window file's
-    // reader takes.
-    if (!ReadFileStart(path.c_str(), std::max(kWindowFileReadLimit, kScreenFileReadLimit), &file,
-                       &facts))
-        return FileReadFailure(facts.error) + ": " + kept;
-    WindowFile window;
-    const char* what = "";
-    if (IsDiskImageSignature(file.data, size_t(file.size)))
-        what = "a CPC disk image, ";
-    else if (LoadWindow(file.data, file.size, &window, facts.size))
-        what = "a CPC window file, ";
-    else if (IsCpcScreenFile(file.data, file.size))
-        what = "a CPC screen file, ";
-    std::free(file.data);
-    return std::string(what) + "not a PNG: " + kept;
+    // Its first bytes tell a picture; only what is none is read further.
+    for (int64_t limit : {int64_t(sizeof kPngSignature),
+                          int64_t(std::max(kWindowFileReadLimit, kScreenFileReadLimit))}) {
+        if (!ReadFileStart(path.c_str(), limit, &file, &facts))
+            return FileReadFailure(facts.error) + ": " + kept;
+        const char* kind = ForeignOutputKind(file.data, file.size, facts.size);
+        bool whole = int64_t(file.size) == facts.size;
+        std::free(file.data);
+        if (kind == nullptr) return "";
+        if (whole || limit > int64_t(sizeof kPngSignature))
+            return std::string(kind) + (*kind != '\0' ? ", " : "") + "not a PNG: " + kept;
+    }
+    return "";
 }
 
 void RemoveAbandonedTemporaries(const std::string& path) {

@@ -67,6 +67,12 @@ int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarge
 // thumbnail knows one.
 std::string ForeignOutputRefusal(const std::string& path);
 
+// What the `size` first bytes at `data` of a file of `fileSize` bytes are, for
+// ForeignOutputRefusal: null for a PNG or an empty file, which may be
+// replaced; else "a CPC disk image", "a CPC window file", "a CPC screen file"
+// or "" for anything else.
+const char* ForeignOutputKind(const uint8_t* data, int32_t size, int64_t fileSize);
+
 // Writes through `write` to a new file beside `target.path`, then renames it into
 // place, so a failure leaves no partial file and the old one as it was. The new
 // file has the old one's permission bits (and, as root, its owner and group),
