@@ -69,54 +69,63 @@ bool IsNewPicture(const Bytes& bytes) {
            std::equal(earlier.begin(), earlier.begin() + 8, bytes.begin());
 }
 
-TEST(RenderReplaceTest, AnOutputIsReplacedOnlyWhenItIsAPictureOrEmpty) {
+// Every kind of existing output, reached through a link to it or not, under
+// every rule, alone and with --out-dir: the run's status and lines, and the
+// file's bytes after it.
+void CheckEveryExistingOutput(bool link) {
     for (const Existing& existing : kExisting)
-        for (bool link : {false, true})
-            for (bool toFolder : {false, true})
-                for (const auto& [flag, rule] : kRules) {
-                    std::string trace = std::string(existing.name) + (link ? " link" : "") +
-                                        (toFolder ? " --out-dir " : " ") + flag;
-                    SCOPED_TRACE(trace);
-                    TempDir dir;
-                    std::string screen = dir.Write("A.SCR", RunScreen());
-                    fs::create_directory(dir.path() / "out");
-                    std::string output = dir.File(toFolder ? "out/A.png" : "out/named.png");
-                    std::string target = link ? dir.File("elsewhere") : output;
-                    Bytes before = existing.bytes();
-                    WriteFileBytes(target, before);
-                    if (link) fs::create_symlink(target, output);
-                    std::vector<std::string> arguments;
-                    if (*flag != '\0') arguments.push_back(flag);
-                    if (toFolder) {
-                        arguments.insert(arguments.end(), {"--out-dir", dir.File("out"), screen});
-                    } else {
-                        arguments.insert(arguments.end(), {screen, output});
-                    }
-                    ToolRun run = RunTool(arguments);
-                    bool refused = *existing.refusal != '\0' && rule == Rule::kDefault;
-                    bool kept = rule == Rule::kNoClobber;
-                    std::string line = "quorvel-render: " + output + ": ";
-                    if (refused) {
-                        EXPECT_EQ(run.status, 1);
-                        EXPECT_EQ(run.err, line + existing.refusal + kKeptAdvice + "\n");
-                        EXPECT_EQ(run.out, toFolder ? "0 written, 1 failed\n" : "");
-                    } else if (kept) {
-                        EXPECT_EQ(run.status, 0);
-                        EXPECT_EQ(run.err, line + "exists; it is kept\n");
-                        EXPECT_EQ(run.out, toFolder ? "0 written, 1 kept, 0 failed\n" : "");
-                    } else {
-                        EXPECT_EQ(run.status, 0) << run.err;
-                        EXPECT_EQ(run.err, "");
-                    }
-                    Bytes after = ReadFileBytes(target);
-                    if (refused || kept) {
-                        EXPECT_EQ(after, before);
-                    } else {
-                        EXPECT_TRUE(IsNewPicture(after));
-                    }
-                    EXPECT_EQ(fs::is_symlink(output), link);
+        for (bool toFolder : {false, true})
+            for (const auto& [flag, rule] : kRules) {
+                std::string trace = std::string(existing.name) + (link ? " link" : "") +
+                                    (toFolder ? " --out-dir " : " ") + flag;
+                SCOPED_TRACE(trace);
+                TempDir dir;
+                std::string screen = dir.Write("A.SCR", RunScreen());
+                fs::create_directory(dir.path() / "out");
+                std::string output = dir.File(toFolder ? "out/A.png" : "out/named.png");
+                std::string target = link ? dir.File("elsewhere") : output;
+                Bytes before = existing.bytes();
+                WriteFileBytes(target, before);
+                if (link) fs::create_symlink(target, output);
+                std::vector<std::string> arguments;
+                if (*flag != '\0') arguments.push_back(flag);
+                if (toFolder) {
+                    arguments.insert(arguments.end(), {"--out-dir", dir.File("out"), screen});
+                } else {
+                    arguments.insert(arguments.end(), {screen, output});
                 }
+                ToolRun run = RunTool(arguments);
+                bool refused = *existing.refusal != '\0' && rule == Rule::kDefault;
+                bool kept = rule == Rule::kNoClobber;
+                std::string line = "quorvel-render: " + output + ": ";
+                if (refused) {
+                    EXPECT_EQ(run.status, 1);
+                    EXPECT_EQ(run.err, line + existing.refusal + kKeptAdvice + "\n");
+                    EXPECT_EQ(run.out, toFolder ? "0 written, 1 failed\n" : "");
+                } else if (kept) {
+                    EXPECT_EQ(run.status, 0);
+                    EXPECT_EQ(run.err, line + "exists; it is kept\n");
+                    EXPECT_EQ(run.out, toFolder ? "0 written, 1 kept, 0 failed\n" : "");
+                } else {
+                    EXPECT_EQ(run.status, 0) << run.err;
+                    EXPECT_EQ(run.err, "");
+                }
+                Bytes after = ReadFileBytes(target);
+                if (refused || kept) {
+                    EXPECT_EQ(after, before);
+                } else {
+                    EXPECT_TRUE(IsNewPicture(after));
+                }
+                EXPECT_EQ(fs::is_symlink(output), link);
+            }
 }
+
+TEST(RenderReplaceTest, AnOutputIsReplacedOnlyWhenItIsAPictureOrEmpty) {
+    CheckEveryExistingOutput(false);
+}
+
+// A link is written through: what it leads to decides, and the link stays.
+TEST(RenderReplaceTest, ALinkAtTheOutputIsTakenAsWhatItLeadsTo) { CheckEveryExistingOutput(true); }
 
 // A folder is never replaced, whatever is asked; --force never replaces an
 // input of the run, under any name.
