@@ -25,10 +25,11 @@ struct TemporaryFile {
 // Returns 1, or 0 with errno set (EINTR once a signal is ending the run).
 int CreateTemporaryFile(const std::string& pattern, TemporaryFile* file);
 
-// Holds the open file `descriptor` so that a signal that ends the run
-// empties it (instead of removing it): an output written in place, which is
-// then left as the empty file it was rather than part of a picture. Returns
-// 1, or 0 with errno set (EINTR once a signal is ending the run).
+// Holds the open file `descriptor` so that a signal (on Windows a console
+// event) that ends the run empties it instead of removing it: an output
+// written in place, which is then left as the empty file it was rather than
+// part of a picture. Returns 1, or 0 with errno set (EINTR once a signal is
+// ending the run).
 int HoldFileToEmpty(int descriptor, TemporaryFile* file);
 
 // The file no longer needs removing: it was renamed into place or removed.
