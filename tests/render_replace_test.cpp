@@ -283,28 +283,43 @@ TEST(RenderReplaceTest, ClosedStandardStreamsTakeNoOutputsMessages) {
     EXPECT_TRUE(IsNewPicture(ReadFileBytes(dir.File("single.png"))));
 }
 
-// A folder that compares names without case, made where the system can
-// (root, and a kernel whose tmpfs folds case), or "" with why not in `reason`.
+// A folder that compares names without case, made where the system can:
+// as root, on a tmpfs that folds case (Linux 6.13 and later), else on an
+// ext4 image made with the casefold feature (Linux 5.2 and later, e2fsprogs);
+// "" with why not in `reason`.
 struct CaseFoldedFolder {
     explicit CaseFoldedFolder(const TempDir& dir) : mount(dir.File("casefolded")) {
         fs::create_directory(mount);
         if (geteuid() != 0) {
             reason = "making a file system takes root";
-        } else if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "casefold") != 0) {
-            reason = std::string("this kernel's tmpfs folds no case: ") + std::strerror(errno);
-        } else {
-            mounted = true;
-            std::string folder = mount + "/out";
-            fs::create_directory(folder);
-            int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            int flags = 0;
-            if (descriptor >= 0 && ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags |= FS_CASEFOLD_FL;
-                if (ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0) path = folder;
-            }
-            if (descriptor >= 0) close(descriptor);
-            if (path.empty()) reason = "a folder of this tmpfs cannot be made to fold case";
+            return;
         }
+        if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "casefold") == 0) {
+            mounted = true;
+        } else {
+            reason = std::string("tmpfs folds no case here (") + std::strerror(errno) + ")";
+            std::string image = dir.File("casefolded.img");
+            ToolRun made =
+                RunProgram("sh", {"-c",
+                                  "truncate -s 16M \"$0\" && mkfs.ext4 -q -O casefold \"$0\" && "
+                                  "mount -o loop \"$0\" \"$1\"",
+                                  image, mount});
+            if (made.status != 0) {
+                reason += "; nor an ext4 image: " + made.err.substr(0, made.err.find('\n'));
+                return;
+            }
+            mounted = true;
+        }
+        std::string folder = mount + "/out";
+        fs::create_directory(folder);
+        int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        if (descriptor >= 0 && ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_CASEFOLD_FL;
+            if (ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0) path = folder;
+        }
+        if (descriptor >= 0) close(descriptor);
+        if (path.empty()) reason = "a folder of the file system made cannot be made to fold case";
     }
     ~CaseFoldedFolder() {
         if (mounted) umount2(mount.c_str(), MNT_DETACH);
