@@ -132,6 +132,7 @@ std::vector<CatalogueFile> ReadCatalogue(const uint8_t* directory, DiskFormat fo
         int user;
         std::array<uint8_t, kNameLength + kExtensionLength> key;  // without attribute bits
         std::vector<Extent> extents;
+        int entry;  // the number of its first directory entry
     };
     std::vector<Group> groups;
     for (size_t i = 0; i < kDirectoryEntries; ++i) {
@@ -142,7 +143,8 @@ std::vector<CatalogueFile> ReadCatalogue(const uint8_t* directory, DiskFormat fo
         for (size_t c = 0; c < key.size(); ++c) key[c] = entry[kNameOffset + c] & 0x7F;
         auto group = std::find_if(groups.begin(), groups.end(),
                                   [&](const Group& g) { return g.user == user && g.key == key; });
-        if (group == groups.end()) group = groups.insert(groups.end(), Group{user, key, {}});
+        if (group == groups.end())
+            group = groups.insert(groups.end(), Group{user, key, {}, int(i)});
         group->extents.push_back(
             Extent{entry[kExtentLowOffset] + kExtentsPerHighStep * entry[kExtentHighOffset],
                    entry[kRecordCountOffset], entry + kBlockListOffset});
@@ -154,6 +156,7 @@ std::vector<CatalogueFile> ReadCatalogue(const uint8_t* directory, DiskFormat fo
         CatalogueFile found;
         DiskFile& file = found.file;
         file.user = group.user;
+        file.entry = group.entry;
         const uint8_t* name = group.key.data();
         std::string stem = EntryText(name, kNameLength);
         file.extension = EntryText(name + kNameLength, kExtensionLength);

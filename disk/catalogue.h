@@ -48,6 +48,7 @@ struct DiskFile {
     uint32_t size;                // the records of its extents x 128
     std::string error;            // why it cannot be read; empty when it can
     std::vector<DiskSpan> spans;  // its bytes in order, when it can be read
+    int entry = 0;                // its first directory entry's number, from 0
 
     bool operator==(const DiskFile&) const = default;
 };

@@ -40,8 +40,14 @@ int FindBeside(const DiskImage& image, const DiskFile& picture, std::string_view
 }
 
 // `name` with every character that cannot stand in a file name replaced by
-// '_', inside the folder of the file's user.
+// '_', inside the folder of the file's user. A blank name, which would make a
+// hidden output (".png"), is "_N", N being the file's directory entry.
 std::string OutputName(const DiskFile& file, std::string name) {
+    if (Stem(file).empty()) {
+        std::string numbered = "_";
+        numbered.append(std::to_string(file.entry)).append(name);
+        name.swap(numbered);
+    }
     for (char& c : name)
         if (!IsFileNameCharacter(c)) c = '_';
     return file.user == 0 ? name : std::to_string(file.user) + "/" + name;

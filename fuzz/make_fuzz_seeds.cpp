@@ -199,6 +199,20 @@ Seeds FileThumbnailSeeds() {
     return seeds;
 }
 
+// What an existing output may hold: a PNG, an empty file, a screen, a window,
+// a disk image, text.
+Seeds ExistingOutputSeeds() {
+    return Seeds{
+        {"png", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}},
+        {"empty", Bytes{}},
+        {"screen", Concat(DiskHeader(), SampleScreenImage())},
+        {"compressed", EncodeScreenBlocks(SampleScreenImage(), 4096)},
+        {"window", OnDisk(SampleWindowBody(77, 20))},
+        {"disk", SampleDiskImage(TestFormat::kData, true, 1)},
+        {"text", Bytes{'n', 'o', 't', 'e', 's', '\n'}},
+    };
+}
+
 // Window files raw and in blocks, with and without a header, and damaged ones;
 // Plus palette files. Each is followed by a mode byte.
 Seeds WindowFileSeeds() {
@@ -250,7 +264,8 @@ int main(int argc, char** argv) {
         !WriteSeeds(seeds / "fuzz_disk_image", DiskImageSeeds()) ||
         !WriteSeeds(seeds / "fuzz_picture_check", PictureCheckSeeds()) ||
         !WriteSeeds(seeds / "fuzz_file_thumbnail", FileThumbnailSeeds()) ||
-        !WriteSeeds(seeds / "fuzz_window_file", WindowFileSeeds())) {
+        !WriteSeeds(seeds / "fuzz_window_file", WindowFileSeeds()) ||
+        !WriteSeeds(seeds / "fuzz_existing_output", ExistingOutputSeeds())) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", argv[1]);
         return 1;
     }

@@ -56,7 +56,17 @@ bool LoadWindow(const uint8_t* data, int32_t size, WindowFile* window, int64_t f
             raw.resize(size_t(made));
             window->compressed = true;
             window->heldSize = made;
-            return CheckTrailer(std::move(raw), window);
+            if (CheckTrailer(std::move(raw), window)) return true;
+            // A raw window may begin with the blocks' mark by chance: when the
+            // blocks make no window that fits and the raw bytes do, they are
+            // the window.
+            WindowFile decoded = std::move(*window);
+            if (held == length && held <= kLargestWindowBody) {
+                *window = WindowFile{false, decoded.hasHeader, false, 0, 0, held, {}};
+                if (CheckTrailer(std::vector<uint8_t>(body, body + length), window)) return true;
+            }
+            *window = std::move(decoded);
+            return false;
         }
     }
     window->heldSize = held;

@@ -38,7 +38,10 @@ const char* SeparatorAfter(const std::string& shown);
 extern const int kThroughFileError;
 
 // Makes the standard streams carry bytes as written (no line-end
-// translation), and text on a console show in UTF-8.
+// translation), and text on a console show in UTF-8. On POSIX systems a
+// standard stream that is closed (0, 1 or 2) is opened on /dev/null first, as
+// coreutils do, so that no file the run opens takes its number and gets its
+// messages.
 void PrepareStandardStreams();
 
 // Whether `stream` is a terminal (a console on Windows), where a person reads.
@@ -55,6 +58,14 @@ int FolderCheck(const std::string& path);
 
 // Creates the folder `path`: 0, or why not (EEXIST when the name is taken).
 int MakeFolder(const std::string& path);
+
+// Whether the folder `path` compares names without case, as Windows does and
+// a casefolded folder on Linux (chattr +F) does.
+bool FolderIgnoresCase(const std::string& path);
+
+// `name` with its letters in one case, so that two names a folder that
+// ignores case takes as one compare equal; bytes that are no UTF-8 are kept.
+std::string CaseFolded(const std::string& name);
 
 // Whether `path` itself is a symbolic link, wherever it leads.
 bool IsSymbolicLink(const std::string& path);

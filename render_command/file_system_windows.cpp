@@ -113,6 +113,22 @@ int ListFolder(const std::string& path, std::vector<FolderEntry>* entries) {
     return error;
 }
 
+// Every folder of NTFS and FAT compares names without case.
+bool FolderIgnoresCase(const std::string&) { return true; }
+
+std::string CaseFolded(const std::string& name) {
+    // Upper case, as the file system's own table has it.
+    std::wstring wide = WideText(name);
+    if (wide.empty()) return name;
+    std::wstring upper(wide.size() * 2, L'\0');
+    int length =
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.c_str(), int(wide.size()),
+                      upper.data(), int(upper.size()), nullptr, nullptr, 0);
+    if (length <= 0) return name;
+    upper.resize(size_t(length));
+    return Utf8Text(upper);
+}
+
 // The listing always says what an entry is; one it did not is looked up.
 bool IsOwnFolder(const std::string& path, EntryKind kind, int* error) {
     WIN32_FIND_DATAW found;

@@ -136,11 +136,21 @@ JobOutcome RenderInputFile(InputPicture* picture, const RenderInput& input,
             return kJobFailed;
         }
         if (target.exists && options.noClobber) return Kept(output);
-        // A thumbnailer may hold the file it made open, to read the picture
-        // from it afterwards: a thumbnail goes into that file itself.
-        place = [&](const StreamWrite& write, std::string* reason) {
+        // An output replaces only a picture, or an empty file, unless forced.
+        if (target.exists && !options.force &&
+            !(error = ForeignOutputRefusal(target.path)).empty()) {
+            Fail(output, error);
+            return kJobFailed;
+        }
+        // A thumbnailer may make the output, an empty file, and hold it open
+        // to read the picture from it afterwards: then the one thumbnail goes
+        // into that file itself. Every other output is replaced whole or not
+        // at all.
+        bool inPlace =
+            options.kind == kThumbnail && !options.outDir && target.exists && target.size == 0;
+        place = [&, inPlace](const StreamWrite& write, std::string* reason) {
             if (options.noClobber) return CreateNewFile(target.path, write, reason);
-            if (options.kind == kThumbnail) return WriteFileInPlace(target, write, reason);
+            if (inPlace) return WriteFileInPlace(target, write, reason);
             return ReplaceOutputFile(target, write, reason);
         };
     }
@@ -230,6 +240,8 @@ InputFiles RunInputs(const std::vector<RenderInput>& found, int threads) {
 std::vector<Job> MakeJobs(std::vector<RenderInput>& found, const Options& options) {
     std::vector<Job> jobs;
     std::map<std::string, const RenderInput*> owners;
+    // Two names of one output where the folder takes them as one.
+    bool caseless = options.outDir && FolderIgnoresCase(*options.outDir);
     for (RenderInput& input : found) {
         if (!input.error.empty()) {
             jobs.push_back(Job{&input, "", nullptr});  // its message, in its place
@@ -240,7 +252,8 @@ std::vector<Job> MakeJobs(std::vector<RenderInput>& found, const Options& option
             continue;
         }
         std::string output = *options.outDir + "/" + input.output;
-        auto [owner, isFirst] = owners.emplace(input.output, &input);
+        auto [owner, isFirst] =
+            owners.emplace(caseless ? CaseFolded(input.output) : input.output, &input);
         jobs.push_back(Job{&input, output, isFirst ? nullptr : owner->second});
     }
     return jobs;

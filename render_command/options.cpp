@@ -49,6 +49,20 @@ int DefaultJobs() {
     return cores == 0 ? 1 : int(std::min<unsigned>(cores, kMaxJobs));
 }
 
+// Whether `output` is named as another kind of image (.jpg, .gif...), in any
+// case, which a PNG written under it would belie.
+bool HasOtherImageExtension(const std::string& output) {
+    size_t dot = output.find_last_of(".");
+    if (dot == std::string::npos || output.find_first_of(kPathSeparators, dot) != std::string::npos)
+        return false;
+    std::string extension = output.substr(dot + 1);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    for (const char* other : {"jpg", "jpeg", "gif", "bmp", "tif", "tiff", "webp"})
+        if (extension == other) return true;
+    return false;
+}
+
 // Checks the combination of options, once all are read.
 int CheckOptions(const Options& options, bool sized, bool jobsGiven) {
     if (options.help || options.version) return kExitOk;
@@ -66,6 +80,8 @@ int CheckOptions(const Options& options, bool sized, bool jobsGiven) {
         if (options.paths.empty()) return UsageError("no screen files given");
         return kExitOk;
     }
+    if (options.force && options.noClobber)
+        return UsageError("--force and --no-clobber ask for opposite things: give one");
     if (toFolder && options.paths.empty()) return UsageError("no screen files given");
     if (!toFolder && (options.recursive || jobsGiven))
         return UsageError("--recursive and --jobs need --out-dir");
@@ -73,6 +89,8 @@ int CheckOptions(const Options& options, bool sized, bool jobsGiven) {
         return UsageError("give one screen file and one output file, or --out-dir");
     if (!toFolder && options.paths[1] == kStandardOutputName && IsTerminal(stdout))
         return UsageError("standard output is a terminal: give a file for the picture");
+    if (!toFolder && HasOtherImageExtension(options.paths[1]))
+        return UsageError(options.paths[1] + ": the picture is a PNG: name it .png");
     return kExitOk;
 }
 
@@ -129,6 +147,7 @@ int ParseArguments(int argc, char** argv, Options* options) {
     app.add_flag("-r,--recursive", options->recursive);
     app.add_flag("-q,--quiet", options->quiet);
     app.add_flag("-n,--no-clobber", options->noClobber);
+    app.add_flag("-f,--force", options->force);
     app.add_option("paths", options->paths);
     try {
         app.parse(argc, argv);
@@ -201,8 +220,10 @@ const char* const kUsage =
     "disk; or IMAGE/NAME.EXT (user 0) or IMAGE/U/NAME.EXT (user U), one file of an\n"
     "image, of any extension. With one output, a disk image gives its first\n"
     "readable screen file, else its first readable window file. An OUTPUT.png of\n"
-    "- is standard output, which must not be a terminal. An output that exists is\n"
-    "replaced.\n"
+    "- is standard output, which must not be a terminal; one named as another kind\n"
+    "of image (.jpg, .gif, .bmp, .tif, .webp) is refused. An output that exists is\n"
+    "replaced only when it is a PNG or empty (or with --force), and never when it\n"
+    "is an input of the run.\n"
     "\n"
     "Options:\n"
     "      --mode N         choose screen mode N as View > Mode does: it takes\n"
@@ -220,7 +241,9 @@ const char* const kUsage =
     "                       DIR/NAME.WIN.png), and DIR/GAME/NAME.png\n"
     "                       (DIR/GAME/U/NAME.png for user U) for the files of the\n"
     "                       disk image GAME.dsk; it goes on past a file that fails,\n"
-    "                       and two files of the same output are an error\n"
+    "                       and two files of the same output are an error (names\n"
+    "                       differing only in case, where the folder ignores case);\n"
+    "                       DIR is made with its missing parents\n"
     "  -r, --recursive      take folders among the inputs: every regular file inside\n"
     "                       whose name ends in .scr or .win (any case) goes to DIR/ +\n"
     "                       its path in the folder, with .png for a screen's\n"
@@ -231,6 +254,9 @@ const char* const kUsage =
     "                       of cores)\n"
     "  -n, --no-clobber     keep an output that exists, saying so, instead of\n"
     "                       replacing it; it counts as kept in the summary\n"
+    "  -f, --force          replace an output that exists whatever it holds (a\n"
+    "                       screen, window, disk image or other file), but never\n"
+    "                       an input of the run\n"
     "  -q, --quiet          show no progress and no summary; errors and warnings\n"
     "                       are still shown\n"
     "      --info           write one JSON object a line for each screen or window\n"

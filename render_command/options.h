@@ -33,6 +33,7 @@ struct Options {
     bool version = false;
     bool quiet = false;      // no progress and no summary
     bool noClobber = false;  // an output that exists is kept
+    bool force = false;      // an output that exists is replaced, whatever it holds
     std::vector<std::string> paths;
 };
 

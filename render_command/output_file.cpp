@@ -1,9 +1,19 @@
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include <unistd.h>
 
+#include "disk/disk_container.h"
+#include "disk/disk_image.h"
+#include "picture/file_read.h"
+#include "picture/picture_check.h"
+#include "picture/screen_file.h"
+#include "picture/window_file.h"
 #include "render_command/file_system.h"
 #include "render_command/on_threads.h"
 #include "render_command/output_file.h"
@@ -49,7 +59,79 @@ int WriteThenName(const std::string& path,
     return 0;
 }
 
+// The signature that begins every PNG file.
+constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// Whether `name` is one that CreateTemporaryFile makes from kTemporaryName:
+// its prefix, then six letters or digits.
+bool IsTemporaryName(const std::string& name) {
+    static const std::string kPrefix(kTemporaryName, std::strlen(kTemporaryName) - 6);
+    if (name.size() != kPrefix.size() + 6 || name.compare(0, kPrefix.size(), kPrefix) != 0)
+        return false;
+    return std::all_of(name.begin() + std::ptrdiff_t(kPrefix.size()), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
 }  // namespace
+
+const char* ForeignOutputKind(const uint8_t* data, int32_t size, int64_t fileSize) {
+    if (size == 0 || (size_t(size) >= sizeof kPngSignature &&
+                      std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0))
+        return nullptr;
+    WindowFile window;
+    if (IsDiskImageSignature(data, size_t(size))) return "a CPC disk image";
+    if (LoadWindow(data, size, &window, fileSize)) return "a CPC window file";
+    if (IsCpcScreenFile(data, size)) return "a CPC screen file";
+    return "";
+}
+
+std::string ForeignOutputRefusal(const std::string& path) {
+    const std::string kept = "not replaced (use --force to replace it)";
+    FileBytes file;
+    FileFacts facts;
+    // Its first bytes tell a picture; only what is none is read further.
+    for (int64_t limit : {int64_t(sizeof kPngSignature),
+                          int64_t(std::max(kWindowFileReadLimit, kScreenFileReadLimit))}) {
+        if (!ReadFileStart(path.c_str(), limit, &file, &facts))
+            return FileReadFailure(facts.error) + ": " + kept;
+        const char* kind = ForeignOutputKind(file.data, file.size, facts.size);
+        bool whole = int64_t(file.size) == facts.size;
+        std::free(file.data);
+        if (kind == nullptr) return "";
+        if (whole || limit > int64_t(sizeof kPngSignature))
+            return std::string(kind) + (*kind != '\0' ? ", " : "") + "not a PNG: " + kept;
+    }
+    return "";
+}
+
+void RemoveAbandonedTemporaries(const std::string& path) {
+    static std::mutex lock;
+    static std::set<std::string> looked;
+    std::string folder = FolderPrefixOf(path);
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!looked.insert(folder).second) return;
+    }
+    std::vector<FolderEntry> entries;
+    ListFolder(folder.empty() ? "." : folder, &entries);
+    for (const FolderEntry& entry : entries)
+        if (entry.kind != kEntryFolder && IsTemporaryName(entry.name))
+            RemoveIfAbandoned(folder + entry.name);
+}
+
+int MakeFolders(const std::string& path) {
+    int reason = FolderCheck(path);
+    if (reason != ENOENT) return reason;
+    size_t end = path.find_last_not_of(kPathSeparators);
+    size_t separator = end == std::string::npos ? end : path.find_last_of(kPathSeparators, end);
+    if (separator != std::string::npos && separator > 0) {
+        reason = MakeFolders(path.substr(0, separator));
+        if (reason != 0) return reason;
+    }
+    reason = MakeFolder(path);
+    return reason == EEXIST ? FolderCheck(path) : reason;
+}
 
 std::string CannotWrite(int error) { return std::string("cannot write: ") + std::strerror(error); }
 
@@ -73,6 +155,7 @@ void AddInputFiles(InputFiles* inputs, const std::vector<InputFileName>& files, 
 int ReplaceOutputFile(const OutputTarget& target,
                       const std::function<int(std::FILE*, std::string*)>& write,
                       std::string* error) {
+    RemoveAbandonedTemporaries(target.path);
     if (!target.exists) {
         int result = WriteThenName(target.path, write, error);
         // A file that has appeared under the name since it was checked is
@@ -119,40 +202,47 @@ int OpenTemporaryBeside(const std::string& path, TemporaryFile* temporary, std::
 
 int CreateNewFile(const std::string& path,
                   const std::function<int(std::FILE*, std::string*)>& write, std::string* error) {
+    RemoveAbandonedTemporaries(path);
     int result = WriteThenName(path, write, error);
     if (result != kNoUnnamedFile) return result;
-    // Made under its own name: the mode is narrowed by the umask, as a new
-    // file of ReplaceOutputFile is, and a signal (or console event) that ends
-    // the run while the file is written removes it.
-    TemporaryFile held;
-    if (!CreateNewHeldFile(path, &held))
-        return errno == EEXIST ? kOutputExists : (*error = CannotWrite(errno), 0);
-    std::FILE* stream = fdopen(held.descriptor, "wb");
+    // Written under a temporary name, which a signal (or console event) that
+    // ends the run removes, then named only where the name is still free: a
+    // run ended in any way leaves no part of a picture under the name.
+    TemporaryFile temporary;
+    std::FILE* stream = nullptr;
+    if (!OpenTemporaryBeside(path, &temporary, &stream, error)) return 0;
+    OutputTarget created{path, false, 0, 0, 0, 0, 0, 0, 0};
     std::string reason;
-    int ok = stream != nullptr && write(stream, &reason);
-    if (stream == nullptr) {
-        reason = std::strerror(errno);
-        close(held.descriptor);
-    } else if (std::fclose(stream) != 0 && ok) {
+    int failure = GiveAttributes(temporary.descriptor, created);
+    int ok = failure == 0 && write(stream, &reason);
+    if (ok && std::fflush(stream) != 0) failure = errno;
+    if (std::fclose(stream) != 0 && ok && failure == 0) failure = errno;
+    if (ok && failure == 0) failure = NameNewFile(temporary.path, path);
+    if (ok && failure == EEXIST) result = kOutputExists;
+    if (failure != 0) {
         ok = 0;
-        reason = std::strerror(errno);
+        reason = std::strerror(failure);
     }
-    if (!ok) {
-        std::remove(held.path.c_str());
-        *error = "cannot write: " + reason;
-    }
-    ReleaseTemporaryFile(&held);
-    return ok;
+    if (!ok) std::remove(temporary.path.c_str());
+    if (!ok && result != kOutputExists) *error = "cannot write: " + reason;
+    ReleaseTemporaryFile(&temporary);
+    return ok ? 1 : result == kOutputExists ? kOutputExists : 0;
 }
 
 int WriteEmptiedFile(int descriptor, const std::function<int(std::FILE*, std::string*)>& write,
                      std::string* error) {
     // The stream's own descriptor goes with it; this one stays to empty the
     // file after a failure, once nothing the stream holds can be written.
+    // A signal that ends the run while it is written empties it through that
+    // one too.
     int stays = dup(descriptor);
-    std::FILE* stream = stays >= 0 && EmptyFile(descriptor) ? fdopen(descriptor, "wb") : nullptr;
+    TemporaryFile held;
+    std::FILE* stream = stays >= 0 && HoldFileToEmpty(stays, &held) && EmptyFile(descriptor)
+                            ? fdopen(descriptor, "wb")
+                            : nullptr;
     if (stream == nullptr) {
         *error = CannotWrite(errno);
+        ReleaseTemporaryFile(&held);
         close(descriptor);
         if (stays >= 0) close(stays);
         return 0;
@@ -165,6 +255,7 @@ int WriteEmptiedFile(int descriptor, const std::function<int(std::FILE*, std::st
     }
     // No part of a picture is left for the reader to take as one.
     if (!ok && !EmptyFile(stays)) reason += std::string("; ") + std::strerror(errno);
+    ReleaseTemporaryFile(&held);
     close(stays);
     if (!ok) *error = "cannot write: " + reason;
     return ok;

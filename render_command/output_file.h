@@ -38,9 +38,10 @@ void AddInputFiles(InputFiles* inputs, const std::vector<InputFileName>& files, 
 
 // Where an output goes once checked: `path` is the file that is created or
 // replaced (a symbolic link's target); `exists` says whether it exists, and
-// then `mode`, `owner` and `group` are its own, and `device`, `inode` and
-// `links` (its number of names) say which file it is. (Windows has no
-// permission bits, owner or group here: a new file takes its folder's.)
+// then `mode`, `owner` and `group` are its own, `device`, `inode` and `links`
+// (its number of names) say which file it is, and `size` is its size in
+// bytes. (Windows has no permission bits, owner or group here: a new file
+// takes its folder's.)
 struct OutputTarget {
     std::string path;
     bool exists;
@@ -50,12 +51,27 @@ struct OutputTarget {
     uint64_t device;
     uint64_t inode;
     uint64_t links;
+    uint64_t size;
 };
 
 // Checks that `output` may be written. Returns 1 with `target` filled, or 0
 // with the reason in `error` (the whole message after the output's name).
 int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarget* target,
                 std::string* error);
+
+// Why the existing file at `path` (an output's target) is not replaced
+// without --force: "" when it is a PNG (it begins with the PNG signature) or
+// empty, else what it is and that it is kept ("a CPC screen file, not a PNG:
+// not replaced (use --force to replace it)"). A disk image is known by its
+// signature, a window file by a trailer that fits, a screen file as a
+// thumbnail knows one.
+std::string ForeignOutputRefusal(const std::string& path);
+
+// What the `size` first bytes at `data` of a file of `fileSize` bytes are, for
+// ForeignOutputRefusal: null for a PNG or an empty file, which may be
+// replaced; else "a CPC disk image", "a CPC window file", "a CPC screen file"
+// or "" for anything else.
+const char* ForeignOutputKind(const uint8_t* data, int32_t size, int64_t fileSize);
 
 // Writes through `write` to a new file beside `target.path`, then renames it into
 // place, so a failure leaves no partial file and the old one as it was. The new
@@ -71,9 +87,11 @@ int ReplaceOutputFile(const OutputTarget& target,
 // Writes through `write` to the file `path`, which is created and must not
 // exist yet: a file that appears under that name after it was checked is left
 // as it is. The file is written without a name and then named where the
-// system allows, so it is never seen unfinished; elsewhere it is written under
-// its name and a failure removes it. Returns 1, 0 with the reason in `error`,
-// or kOutputExists.
+// system allows; elsewhere it is written under a temporary name beside it,
+// which is then given the name `path` only where no file has it (NameNewFile)
+// and removed. Either way it is never seen unfinished under its name, and a
+// run ended in any way leaves no part of it there. Returns 1, 0 with the
+// reason in `error`, or kOutputExists.
 constexpr int kOutputExists = -1;
 int CreateNewFile(const std::string& path,
                   const std::function<int(std::FILE*, std::string*)>& write, std::string* error);
@@ -86,14 +104,20 @@ bool IsStandardOutput(const std::string& output);
 // in `error`, as ReplaceOutputFile does.
 int WriteStandardOutput(const std::function<int(std::FILE*, std::string*)>& write,
                         std::string* error);
-// Writes through `write` into the existing file `target.path` itself, its
-// contents replaced, as a program that made the file and holds it open to read
-// the picture afterwards needs (a desktop thumbnailer does). Only a file of one
+// Writes through `write` into the existing empty file `target.path` itself,
+// as a program that made the file and holds it open to read the picture
+// afterwards needs (a desktop thumbnailer does). Only an empty file of one
 // name is written so, and only when the file opened (no symbolic link
-// followed) is still the one CheckOutput found; a failure leaves it empty.
-// Any other target is written as ReplaceOutputFile writes it.
+// followed) is still the one CheckOutput found; a failure, or a signal that
+// ends the run, leaves it empty. Any other target is written as
+// ReplaceOutputFile writes it.
 int WriteFileInPlace(const OutputTarget& target,
                      const std::function<int(std::FILE*, std::string*)>& write, std::string* error);
+
+// Makes the folder `path` with every missing folder above it, as mkdir -p
+// does: 0 when it is a folder then, kNotFolder when it or a folder on the way
+// is another kind of file, or the error number of why it cannot be made.
+int MakeFolders(const std::string& path);
 
 // "cannot write: " and the C library's text for the error number `error`.
 std::string CannotWrite(int error);
@@ -114,6 +138,17 @@ struct TemporaryFile;
 int GiveAttributes(int descriptor, const OutputTarget& target);
 int SyncToDisk(int descriptor);
 int MoveIntoPlace(const std::string& from, const std::string& to);
+
+// Gives the file `from` the name `to` only where no file has that name, and
+// takes its name `from` away: 0, EEXIST when `to` exists, or another error
+// number (`from` is then left as it was).
+int NameNewFile(const std::string& from, const std::string& to);
+
+// Removes the temporary files (kTemporaryName) in the folder of `path` that a
+// run ended without its handler (SIGKILL, a crash, a power cut) left behind:
+// only those whose maker is provably gone, as the lock it held on each is
+// free. Each folder is looked at once in a run.
+void RemoveAbandonedTemporaries(const std::string& path);
 
 // A new file with no name yet, in the folder of `path`, mode 0666 under the
 // umask (Linux's O_TMPFILE): no one sees it before it is named, and it goes

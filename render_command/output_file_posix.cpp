@@ -25,13 +25,49 @@ const mode_t kMask = ReadMask();
 // The permissions of a newly created file, under the process's mask.
 mode_t NewFileMode() { return 0666 & ~kMask; }
 
-// The file a symbolic link leads to, through every link on the way.
+// The most links followed from an output, as the kernel follows (ELOOP).
+constexpr int kMostLinks = 40;
+
+// Whether the kernel's rule for links in sticky world-writable folders
+// (fs.protected_symlinks) forbids following the link `link`, whose status is
+// `status`: its folder is sticky and world-writable, and the link's owner is
+// neither the one who follows it nor the folder's owner. Such a link may have
+// been planted by another user to turn a write elsewhere.
+bool IsForbiddenLink(const std::string& link, const struct stat& status) {
+    std::string folder = FolderPrefixOf(link);
+    struct stat place;
+    if (stat(folder.empty() ? "." : folder.c_str(), &place) != 0) return true;
+    bool shared = (place.st_mode & S_ISVTX) != 0 && (place.st_mode & S_IWOTH) != 0;
+    return shared && status.st_uid != geteuid() && status.st_uid != place.st_uid;
+}
+
+// The file a symbolic link leads to, through every link on the way, each
+// followed only where the kernel's rule for sticky world-writable folders
+// would follow it.
 int ResolveLink(const std::string& link, std::string* resolved, std::string* error) {
-    char* path = realpath(link.c_str(), nullptr);
-    if (path == nullptr) {
-        *error = errno == ENOENT ? "cannot write: a symbolic link to no file" : CannotWrite(errno);
-        return 0;
+    std::string at = link;
+    for (int links = 0;; ++links) {
+        struct stat status;
+        if (lstat(at.c_str(), &status) != 0) {
+            *error =
+                errno == ENOENT ? "cannot write: a symbolic link to no file" : CannotWrite(errno);
+            return 0;
+        }
+        if (!S_ISLNK(status.st_mode)) break;
+        if (links == kMostLinks) return *error = CannotWrite(ELOOP), 0;
+        if (IsForbiddenLink(at, status))
+            return *error =
+                       "a symbolic link in a sticky world-writable folder, owned by "
+                       "neither you nor the folder's owner: not followed",
+                   0;
+        std::string to(size_t(status.st_size > 0 ? status.st_size : PATH_MAX) + 1, '\0');
+        ssize_t length = readlink(at.c_str(), to.data(), to.size());
+        if (length < 0) return *error = CannotWrite(errno), 0;
+        to.resize(size_t(length));
+        at = !to.empty() && to[0] == '/' ? to : FolderPrefixOf(at) + to;
     }
+    char* path = realpath(at.c_str(), nullptr);
+    if (path == nullptr) return *error = CannotWrite(errno), 0;
     *resolved = path;
     std::free(path);
     return 1;
@@ -48,7 +84,7 @@ bool IdentifyFile(const std::string& path, FileIdentity* identity) {
 
 int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarget* target,
                 std::string* error) {
-    *target = OutputTarget{output, false, 0, 0, 0, 0, 0, 0};
+    *target = OutputTarget{output, false, 0, 0, 0, 0, 0, 0, 0};
     struct stat link;
     if (lstat(output.c_str(), &link) != 0) {
         if (errno != ENOENT) return *error = CannotWrite(errno), 0;
@@ -74,6 +110,7 @@ int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarge
     target->device = status.st_dev;
     target->inode = status.st_ino;
     target->links = status.st_nlink;
+    target->size = uint64_t(status.st_size);
     return 1;
 }
 
@@ -90,6 +127,18 @@ int SyncToDisk(int descriptor) { return fsync(descriptor) == 0 ? 0 : errno; }
 
 int MoveIntoPlace(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int NameNewFile(const std::string& from, const std::string& to) {
+    if (link(from.c_str(), to.c_str()) == 0) return std::remove(from.c_str()), 0;
+    int reason = errno;
+    if (reason == EEXIST) return EEXIST;
+    // A file system without hard links (FAT): the name is taken only when it
+    // is free when looked at.
+    struct stat status;
+    if (reason != EPERM && reason != EOPNOTSUPP && reason != ENOSYS) return reason;
+    if (lstat(to.c_str(), &status) == 0) return EEXIST;
+    return MoveIntoPlace(from, to);
 }
 
 int OpenUnnamedBeside(const std::string& path) {
@@ -122,13 +171,14 @@ bool IsStandardOutput(const std::string& output) {
 int WriteFileInPlace(const OutputTarget& target,
                      const std::function<int(std::FILE*, std::string*)>& write,
                      std::string* error) {
-    if (!target.exists || target.links != 1) return ReplaceOutputFile(target, write, error);
+    if (!target.exists || target.links != 1 || target.size != 0)
+        return ReplaceOutputFile(target, write, error);
     int descriptor = open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return *error = CannotWrite(errno), 0;
     struct stat status;
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
         uint64_t(status.st_dev) != target.device || uint64_t(status.st_ino) != target.inode ||
-        status.st_nlink != 1) {
+        status.st_nlink != 1 || status.st_size != 0) {
         close(descriptor);
         return *error = "changed since it was checked; it is left as it is", 0;
     }

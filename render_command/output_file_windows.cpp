@@ -77,7 +77,7 @@ bool IdentifyFile(const std::string& path, FileIdentity* identity) {
 
 int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarget* target,
                 std::string* error) {
-    *target = OutputTarget{output, false, 0, 0, 0, 0, 0, 0};
+    *target = OutputTarget{output, false, 0, 0, 0, 0, 0, 0, 0};
     if (IsDevicePath(output)) return *error = kNotRegularMessage, 0;
     std::wstring wide = WideText(output);
     DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -110,6 +110,7 @@ int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarge
     target->device = identity.first;
     target->inode = identity.second;
     target->links = found.information.nNumberOfLinks;
+    target->size = uint64_t(found.information.nFileSizeHigh) << 32 | found.information.nFileSizeLow;
     return 1;
 }
 
@@ -135,6 +136,15 @@ int MoveIntoPlace(const std::string& from, const std::string& to) {
                : LastErrorNumber();
 }
 
+int NameNewFile(const std::string& from, const std::string& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where `to` exists.
+    if (MoveFileExW(WideText(from).c_str(), WideText(to).c_str(), MOVEFILE_WRITE_THROUGH)) return 0;
+    int reason = LastErrorNumber();
+    return reason == EACCES && GetFileAttributesW(WideText(to).c_str()) != INVALID_FILE_ATTRIBUTES
+               ? EEXIST
+               : reason;
+}
+
 // Windows has no file without a name; every new file is made under one.
 int OpenUnnamedBeside(const std::string&) { return -1; }
 
@@ -155,7 +165,8 @@ bool IsStandardOutput(const std::string& output) {
 int WriteFileInPlace(const OutputTarget& target,
                      const std::function<int(std::FILE*, std::string*)>& write,
                      std::string* error) {
-    if (!target.exists || target.links != 1) return ReplaceOutputFile(target, write, error);
+    if (!target.exists || target.links != 1 || target.size != 0)
+        return ReplaceOutputFile(target, write, error);
     HANDLE handle = CreateFileW(WideText(target.path).c_str(), GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);

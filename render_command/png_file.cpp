@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -199,6 +201,43 @@ int MakePng(const PngLayout& picture, Buffers* buffers, std::string* error) {
     return 1;
 }
 
+// The bytes that the pictures being made hold at once, across the run's
+// threads: a picture waits while the others hold so many that it would pass
+// this, so that memory does not grow with the number of jobs once pictures
+// are large (--size 16384x16384: 134 MB of rows each). A picture alone always
+// goes ahead, whatever it needs.
+constexpr uint64_t kBytesInFlight = uint64_t(640) << 20;
+
+class BytesInFlight {
+public:
+    void Take(uint64_t bytes) {
+        std::unique_lock<std::mutex> hold(lock_);
+        freed_.wait(hold, [&] { return held_ == 0 || held_ + bytes <= kBytesInFlight; });
+        held_ += bytes;
+    }
+    void Give(uint64_t bytes) {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            held_ -= bytes;
+        }
+        freed_.notify_all();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable freed_;
+    uint64_t held_ = 0;
+};
+
+BytesInFlight gInFlight;
+
+// What making `picture` holds at most, nearly: the filtered rows, and the
+// stream, at worst about as long (the file's copy of it is a few bytes for
+// the repeated rows of a large stretched picture).
+uint64_t BytesHeldFor(const PngLayout& picture) {
+    return 2 * uint64_t(picture.height) * (uint64_t(RowBytes(picture)) + 1);
+}
+
 // Writes `picture` to `stream`, its failures as a reason.
 int WritePng(std::FILE* stream, const PngLayout& picture, std::string* error) {
     if (picture.width == 0 || picture.height == 0 || picture.width > kMaxPngValue ||
@@ -208,6 +247,8 @@ int WritePng(std::FILE* stream, const PngLayout& picture, std::string* error) {
     }
     Buffers& buffers = ThreadOwned<Buffers>();
     int ok = 0;
+    uint64_t held = BytesHeldFor(picture);
+    gInFlight.Take(held);
     try {
         ok = MakePng(picture, &buffers, error);
     } catch (const std::bad_alloc&) {
@@ -224,6 +265,7 @@ int WritePng(std::FILE* stream, const PngLayout& picture, std::string* error) {
     Trim(&buffers.rows);
     Trim(&buffers.stream);
     Trim(&buffers.file);
+    gInFlight.Give(held);
     return ok;
 }
 

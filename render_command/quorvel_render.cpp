@@ -26,6 +26,7 @@
 #include "render_command/input_picture.h"
 #include "render_command/jobs.h"
 #include "render_command/options.h"
+#include "render_command/output_file.h"
 #include "render_command/reporter.h"
 #include "render_command/temporary_files.h"
 #include "viewer/picture_state.h"
@@ -38,7 +39,7 @@ constexpr size_t kFewFiles = 5;
 int Render(const Options& options) {
     size_t failed = 0;
     if (options.outDir) {
-        int reason = FolderCheck(*options.outDir);
+        int reason = MakeFolders(*options.outDir);
         if (reason != 0) {
             Fail(*options.outDir, reason == kNotFolder ? "not a folder" : std::strerror(reason));
             return kExitFailed;
@@ -135,8 +136,8 @@ int FinishOutput(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    RemoveTemporaryFilesOnSignals();
     PrepareStandardStreams();
+    RemoveTemporaryFilesOnSignals();
     Options options;
     int status = ParseArguments(argc, argv, &options);
     if (status != kExitOk) return status;

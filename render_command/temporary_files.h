@@ -25,14 +25,22 @@ struct TemporaryFile {
 // Returns 1, or 0 with errno set (EINTR once a signal is ending the run).
 int CreateTemporaryFile(const std::string& pattern, TemporaryFile* file);
 
-// Creates the new file `path`, which must not exist yet, as open() with
-// O_CREAT | O_EXCL does (mode 0666 under the umask), and holds it for removal
-// on a signal until it is released: a file written under its own name is then
-// whole or absent. Returns 1, or 0 with errno set (EEXIST when it exists).
-int CreateNewHeldFile(const std::string& path, TemporaryFile* file);
+// Holds the open file `descriptor` so that a signal (on Windows a console
+// event) that ends the run empties it instead of removing it: an output
+// written in place, which is then left as the empty file it was rather than
+// part of a picture. Returns 1, or 0 with errno set (EINTR once a signal is
+// ending the run).
+int HoldFileToEmpty(int descriptor, TemporaryFile* file);
 
 // The file no longer needs removing: it was renamed into place or removed.
 void ReleaseTemporaryFile(TemporaryFile* file);
+
+// Removes the file `path`, a temporary file of another run, when that run is
+// provably gone: on POSIX systems every temporary file is locked (flock) by
+// the run that made it as long as it lives, so a lock that can be taken means
+// its maker has ended. A file that is locked, or cannot be opened, is left.
+// (Windows: no file is removed.)
+void RemoveIfAbandoned(const std::string& path);
 
 // Installs the handler of SIGINT, SIGTERM and SIGHUP; one that is ignored (as
 // nohup leaves SIGHUP) stays ignored. Called once, before any other thread

@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,7 +26,7 @@ constexpr int kSlots = 1024;
 // A slot's states. A path is written only while its slot is kFilling, by the
 // thread that took it, with the ending signals blocked on that thread and
 // without taking any lock; the handler waits out a kFilling slot, and removes
-// the file of a kHeld one.
+// the file of a kHeld one, or empties it when the slot holds its descriptor.
 enum SlotState : int { kFree, kFilling, kHeld };
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
@@ -34,6 +36,9 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 // program starts, so that a run touches only the pages of the slots it uses.
 std::atomic<int> gStates[kSlots];
 char gPaths[kSlots][PATH_MAX];
+// The descriptor of a file to empty rather than remove, else -1; written as
+// a path is.
+int gEmptied[kSlots];
 
 // Set by the handler before it reads any slot. A thread that takes a slot
 // looks at it after taking it, and writes no path once it is set: so the
@@ -75,7 +80,11 @@ void RemoveHeldFiles() {
     for (int i = 0; i < kSlots; ++i) {
         int state = gStates[i].load();
         while (state == kFilling) state = gStates[i].load();
-        if (state == kHeld) unlink(gPaths[i]);
+        if (state != kHeld) continue;
+        if (gEmptied[i] >= 0)
+            ftruncate(gEmptied[i], 0);
+        else
+            unlink(gPaths[i]);
     }
 }
 
@@ -113,6 +122,7 @@ int CreateHeldFile(const std::string& path, int (*create)(char* path), Temporary
         return 0;
     }
     std::memcpy(gPaths[slot], path.c_str(), path.size() + 1);
+    gEmptied[slot] = -1;
     int descriptor = create(gPaths[slot]);
     if (descriptor < 0) {
         int reason = errno;
@@ -129,9 +139,25 @@ int CreateHeldFile(const std::string& path, int (*create)(char* path), Temporary
     return 1;
 }
 
-int MakeTemporary(char* pattern) { return mkostemp(pattern, O_CLOEXEC); }
-
-int MakeNew(char* path) { return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
+// A new file from `pattern`, locked for as long as this process lives, so
+// that another run knows it is not abandoned (RemoveIfAbandoned). A file that
+// such a run removed before this one locked it, or holds locked to remove it,
+// is given up for another name.
+int MakeTemporary(char* pattern) {
+    size_t length = std::strlen(pattern);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::memcpy(pattern + length - 6, "XXXXXX", 6);
+        int descriptor = mkostemp(pattern, O_CLOEXEC);
+        if (descriptor < 0) return -1;
+        struct stat status;
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && fstat(descriptor, &status) == 0 &&
+            status.st_nlink > 0)
+            return descriptor;
+        close(descriptor);
+    }
+    errno = EEXIST;
+    return -1;
+}
 
 }  // namespace
 
@@ -139,8 +165,20 @@ int CreateTemporaryFile(const std::string& pattern, TemporaryFile* file) {
     return CreateHeldFile(pattern, MakeTemporary, file);
 }
 
-int CreateNewHeldFile(const std::string& path, TemporaryFile* file) {
-    return CreateHeldFile(path, MakeNew, file);
+int HoldFileToEmpty(int descriptor, TemporaryFile* file) {
+    EndingSignalsBlocked blocked;
+    int slot = TakeSlot();
+    if (gEnding.load()) {
+        gStates[slot].store(kFree);
+        errno = EINTR;
+        return 0;
+    }
+    gPaths[slot][0] = '\0';
+    gEmptied[slot] = descriptor;
+    gStates[slot].store(kHeld);
+    file->descriptor = descriptor;
+    file->slot = slot;
+    return 1;
 }
 
 void ReleaseTemporaryFile(TemporaryFile* file) {
@@ -160,4 +198,18 @@ void RemoveTemporaryFilesOnSignals() {
         for (int other : kEndingSignals) sigaddset(&action.sa_mask, other);
         sigaction(signal, &action, nullptr);
     }
+}
+
+void RemoveIfAbandoned(const std::string& path) {
+    int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return;
+    struct stat held;
+    struct stat named;
+    // Removed only while this run holds its lock, and only when the name is
+    // still that file's.
+    if (fstat(descriptor, &held) == 0 && S_ISREG(held.st_mode) &&
+        flock(descriptor, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        unlink(path.c_str());
+    close(descriptor);
 }

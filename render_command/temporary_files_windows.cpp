@@ -18,6 +18,7 @@ struct Registry {
     std::mutex lock;
     bool ending = false;  // set by the handler, which keeps the lock
     std::vector<std::wstring> paths;
+    std::vector<HANDLE> emptied;  // files to empty rather than remove
 };
 
 Registry gRegistry;
@@ -38,15 +39,20 @@ void NameFile(std::string* path, unsigned attempt) {
 }
 
 // Ctrl+C, Ctrl+Break, the console closed, the user logging off, the system
-// shutting down: the held files go, no new one is made, and the process ends
-// at once with the status that the system's own handler gives it
-// (STATUS_CONTROL_C_EXIT), as a signal ends it on POSIX systems: nothing more
-// is written, and no other thread runs on.
+// shutting down: the held files go (an output written in place is emptied),
+// no new one is made, and the process ends at once with the status that the
+// system's own handler gives it (STATUS_CONTROL_C_EXIT), as a signal ends it
+// on POSIX systems: nothing more is written, and no other thread runs on.
 BOOL WINAPI OnConsoleEvent(DWORD) {
     gRegistry.lock.lock();  // never unlocked: the process is ending
     gRegistry.ending = true;
     for (const std::wstring& path : gRegistry.paths)
         if (!path.empty()) DeleteFileW(path.c_str());
+    for (HANDLE file : gRegistry.emptied) {
+        LARGE_INTEGER start{};
+        if (file != nullptr && SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
+            SetEndOfFile(file);
+    }
     TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
     return TRUE;
 }
@@ -98,17 +104,34 @@ int CreateTemporaryFile(const std::string& pattern, TemporaryFile* file) {
     return errno = EEXIST, 0;
 }
 
-int CreateNewHeldFile(const std::string& path, TemporaryFile* file) {
+int HoldFileToEmpty(int descriptor, TemporaryFile* file) {
     std::lock_guard<std::mutex> hold(gRegistry.lock);
     if (gRegistry.ending) return errno = EINTR, 0;
-    return MakeHeldFile(path, file);
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    size_t slot = 0;
+    while (slot < gRegistry.emptied.size() && gRegistry.emptied[slot] != nullptr) ++slot;
+    if (slot == gRegistry.emptied.size()) gRegistry.emptied.push_back(nullptr);
+    gRegistry.emptied[slot] = handle;
+    file->descriptor = descriptor;
+    // Told from a removed file's slot by its path, which stays empty.
+    file->path.clear();
+    file->slot = int(slot);
+    return 1;
 }
 
 void ReleaseTemporaryFile(TemporaryFile* file) {
     if (file->slot < 0) return;
     std::lock_guard<std::mutex> hold(gRegistry.lock);
-    gRegistry.paths[size_t(file->slot)].clear();
+    if (file->path.empty())
+        gRegistry.emptied[size_t(file->slot)] = nullptr;
+    else
+        gRegistry.paths[size_t(file->slot)].clear();
     file->slot = -1;
 }
 
 void RemoveTemporaryFilesOnSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
+// A temporary file is shared for deleting, so that the handler can remove it
+// while a thread writes it: whether its maker lives cannot be told from
+// another process, and none is removed.
+void RemoveIfAbandoned(const std::string&) {}

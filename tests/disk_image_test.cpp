@@ -729,7 +729,7 @@ TEST(DiskFileName, OutputNamesAreSafePaths) {
         {12, "..\\X.SCR", "SCR", "12/.._X"}, {0, "A\x01:B.SCR", "SCR", "A__B"},
     };
     for (const Case& c : cases) {
-        DiskFile file{c.user, c.name, c.extension, 0, "", {}};
+        DiskFile file{c.user, c.name, c.extension, 0, "", {}, 0};
         EXPECT_EQ(DiskFileOutputName(file), c.output) << c.name;
     }
 }
@@ -739,7 +739,7 @@ TEST(DiskScreenFile, ExtensionScrInAnyCase) {
         {"SCR", true}, {"scr", true}, {"Scr", true}, {"SC", false}, {"BIN", false}, {"", false},
     };
     for (const auto& [extension, screen] : cases) {
-        DiskFile file{0, std::string("X.") + extension, extension, 0, "", {}};
+        DiskFile file{0, std::string("X.") + extension, extension, 0, "", {}, 0};
         EXPECT_EQ(IsDiskScreenFile(file), screen) << extension;
     }
 }
@@ -760,7 +760,7 @@ TEST(DiskWindowFile, ExtensionWinInAnyCaseKeptInTheOutputName) {
         {0, "T.WI", "WI", false, "T"},          {0, "NOEXT", "", false, "NOEXT"},
     };
     for (const Case& c : cases) {
-        DiskFile file{c.user, c.name, c.extension, 0, "", {}};
+        DiskFile file{c.user, c.name, c.extension, 0, "", {}, 0};
         EXPECT_EQ(IsDiskWindowFile(file), c.window) << c.name;
         EXPECT_EQ(DiskPictureOutputName(file), c.output) << c.name;
     }

@@ -1,9 +1,10 @@
-// Writing a thumbnail into the output file itself: only into the very file
-// that was checked, never through a link or into another file put in its place
-// since, and never leaving part of a picture behind.
+// Writing a thumbnail into the output file itself: only into the very empty
+// file that was checked, never through a link or into another file put in its
+// place since, and never leaving part of a picture behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "render_command/output_file.h"
@@ -50,7 +51,7 @@ TEST(WriteFileInPlace, WritesOnlyTheFileThatWasChecked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        std::string output = dir.Write("thumb.png", kOld);
+        std::string output = dir.Write("thumb.png", Bytes{});
         std::string other = dir.Write("other", kOld);
         OutputTarget target;
         std::string error;
@@ -59,23 +60,39 @@ TEST(WriteFileInPlace, WritesOnlyTheFileThatWasChecked) {
         EXPECT_EQ(WriteFileInPlace(target, WriteNew, &error), 0);
         EXPECT_EQ(ReadFileBytes(other), kOld);
         if (fs::is_regular_file(fs::symlink_status(output))) {
-            EXPECT_EQ(ReadFileBytes(output), kOld);
+            EXPECT_EQ(ReadFileBytes(output), fs::equivalent(output, other) ? kOld : Bytes{});
         }
     }
 }
 
 TEST(WriteFileInPlace, KeepsTheFileAndLeavesNoPartOfAFailedPicture) {
     TempDir dir;
-    std::string output = dir.Write("thumb.png", Bytes(1000, 'x'));
+    std::string output = dir.Write("thumb.png", Bytes{});
     OutputTarget target;
     std::string error;
     ASSERT_EQ(CheckOutput(output, InputFiles{}, &target, &error), 1) << error;
     ASSERT_EQ(WriteFileInPlace(target, WriteNew, &error), 1) << error;
     EXPECT_EQ(ReadFileBytes(output), (Bytes{'n', 'e', 'w'}));
+    ASSERT_TRUE(WriteFileBytes(output, Bytes{}));
     ASSERT_EQ(CheckOutput(output, InputFiles{}, &target, &error), 1) << error;
     EXPECT_EQ(WriteFileInPlace(target, FailHalfway, &error), 0);
     EXPECT_EQ(error, "cannot write: no room");
     EXPECT_EQ(fs::file_size(output), 0u);
+}
+
+// A file that is not empty is replaced whole, as any output is: a failure
+// keeps it as it was.
+TEST(WriteFileInPlace, AFileThatIsNotEmptyIsReplacedWhole) {
+    TempDir dir;
+    std::string output = dir.Write("thumb.png", kOld);
+    OutputTarget target;
+    std::string error;
+    ASSERT_EQ(CheckOutput(output, InputFiles{}, &target, &error), 1) << error;
+    EXPECT_EQ(WriteFileInPlace(target, FailHalfway, &error), 0);
+    EXPECT_EQ(ReadFileBytes(output), kOld);
+    EXPECT_EQ(WriteFileInPlace(target, WriteNew, &error), 1) << error;
+    EXPECT_EQ(ReadFileBytes(output), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);  // no temporary file left
 }
 
 }  // namespace

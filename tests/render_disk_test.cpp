@@ -15,6 +15,7 @@
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/window_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -366,6 +367,24 @@ TEST(RenderDiskTest, ImagesAndNamesThatDoNotGiveAFile) {
     ToolRun run = RunTool({root + "game.dsk", root + "game.dsk"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("would replace the disk image"), std::string::npos) << run.err;
+}
+
+// A file whose name is blank would give a hidden output (".png"): it is named
+// by its directory entry instead, "_N" from entry 0, a window keeping its
+// extension.
+TEST(RenderDiskTest, ABlankNameIsNamedByItsDirectoryEntry) {
+    TempDir dir;
+    std::string image =
+        dir.Write("game.dsk", DiskImageOf({{0, "A.SCR", MarkedScreen()},
+                                           {0, ".SCR", RunScreen()},
+                                           {2, ".WIN", OnDisk(SampleWindowBody(16, 2))}}));
+    std::string out = dir.File("out");
+    ToolRun run = RunTool({"--quiet", "--out-dir", out, image});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::map<std::string, std::string> written = Snapshot(out);
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : written) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"game/2/_2.WIN.png", "game/A.png", "game/_1.png"}));
 }
 
 TEST(RenderDiskTest, ListGivesEveryFileOfEachImage) {

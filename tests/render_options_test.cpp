@@ -178,7 +178,7 @@ TEST(RenderOptionsTest, NoPictureIsWrittenToATerminal) {
 
 TEST(RenderOptionsTest, NoClobberKeepsAnOutputThatExists) {
     Fixture files;
-    const Bytes old = {'o', 'l', 'd'};
+    const Bytes old = EarlierPicture();
     std::string single = files.dir.Write("single.png", old);
     ToolRun run = RunTool({"-n", files.screen, single});
     EXPECT_EQ(run.status, 0);
@@ -249,8 +249,9 @@ TEST(RenderOptionsTest, FileErrorsAreInTheSystemsWords) {
     };
     const Case cases[] = {
         {{missing, files.out + "/x.png"}, missing + ": No such file or directory"},
-        {{"--out-dir", missing, files.screen}, missing + ": No such file or directory"},
         {{"--out-dir", belowAFile, files.screen}, belowAFile + ": Not a directory"},
+        {{"--out-dir", belowAFile + "/deeper", files.screen},
+         belowAFile + "/deeper: Not a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[0]);

@@ -57,7 +57,7 @@ bool EndsWithIend(const std::string& path) {
 }
 
 // The contents of the earlier outputs that a run replaces.
-const Bytes kEarlier = {'o', 'l', 'd'};
+const Bytes kEarlier = EarlierPicture();
 
 // The folder `out` made, holding an earlier output of every screen.
 void WithEarlierOutputs(const std::string& out) {
@@ -143,6 +143,91 @@ TEST_F(RenderSignalTest, NewOutputsAreLeftWholeOrNotAtAll) {
             for (const std::string& picture : pictures)
                 EXPECT_TRUE(EndsWithIend(picture)) << picture << " is not whole";
         }
+}
+
+// A run of one picture, `arguments`, started with the system call shim
+// holding the picture's write halfway (and `environment` besides), sent
+// `signal` once it holds. Returns the wait status, or -2 when the shim's
+// calls are not reached (a sanitizer's interceptors come before them).
+int HeldRun(const TempDir& dir, const std::vector<std::string>& arguments, int signal,
+            std::vector<std::string> environment = {}) {
+    std::string held = dir.File("held");
+    fs::remove(held);
+    environment.insert(environment.end(),
+                       {"LD_PRELOAD=" + SystemCallShimPath(), "QPV_SHIM_HOLD_WRITE=" + held,
+                        "ASAN_OPTIONS=verify_asan_link_order=0"});
+    pid_t pid = StartTool(arguments, dir.File("stdout"), dir.File("stderr"), environment);
+    EXPECT_GT(pid, 0);
+    if (pid <= 0) return -1;
+    int status = 0;
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(held) && std::chrono::steady_clock::now() < give_up) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return -2;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bool reached = fs::exists(held);
+    kill(pid, reached ? signal : SIGKILL);
+    waitpid(pid, &status, 0);
+    return reached ? status : -2;
+}
+
+// Where the system makes no file without a name, a new output is written
+// under a temporary name, so SIGKILL leaves no part of a picture under its
+// own, which a later --no-clobber run would keep; a thumbnail written in place
+// into the empty file a thumbnailer made is left empty by a signal; SIGKILL
+// while an output is replaced leaves the earlier file. What SIGKILL leaves
+// beside the output is removed by the next run that writes there, as its
+// maker is gone.
+TEST_F(RenderSignalTest, AHeldWriteEndedLeavesNoPartOfAPicture) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        Bytes existing;  // empty: no output before the run, unless `empty`
+        bool empty;
+        int signal;
+        std::vector<std::string> environment;
+        size_t temporaries;  // left by the signal
+    };
+    const Case cases[] = {
+        {"NewWithoutUnnamedFiles",
+         {"-n", "--size", "1024x1024"},
+         {},
+         false,
+         SIGKILL,
+         {"QPV_SHIM_NO_UNNAMED_FILES=1"},
+         1},
+        {"ThumbnailInPlace", {"--thumbnail", "1024"}, {}, true, SIGTERM, {}, 0},
+        {"Replaced", {"--size", "1024x1024"}, EarlierPicture(), false, SIGKILL, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out = dir.File(std::string("out-") + c.name);
+        fs::create_directory(out);
+        std::string output = out + "/picture.png";
+        if (c.empty || !c.existing.empty()) WriteFileBytes(output, c.existing);
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {dir.File("in/0.scr"), output});
+        int status = HeldRun(dir, arguments, c.signal, c.environment);
+        if (status == -2)
+            GTEST_SKIP() << "the system call shim is not reached (a sanitizer's "
+                            "interceptors come first)";
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), c.signal);
+        if (c.empty || !c.existing.empty()) {
+            EXPECT_EQ(ReadFileBytes(output), c.existing);
+        } else {
+            EXPECT_FALSE(fs::exists(output));
+        }
+        EXPECT_EQ(Temporaries(out).size(), c.temporaries);
+        ToolRun run = RunTool({"-n", "--size", "64x64", dir.File("in/1.scr"), out + "/other.png"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Temporaries(out), std::vector<std::string>{});
+        if (!c.empty && c.existing.empty()) {
+            run = RunTool({"-n", dir.File("in/0.scr"), output});
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(EndsWithIend(output));
+        }
+    }
 }
 
 // As nohup starts it: the hangup is ignored, and the run writes everything.

@@ -87,11 +87,12 @@ TEST(RenderThumbnailTest, PlainlyNoCpcPictureGetsNone) {
     }
 }
 
-TEST(RenderThumbnailTest, AnExistingOutputIsWrittenInPlace) {
+// The file manager made the file, empty, and keeps reading it through a
+// descriptor of its own: the thumbnail goes into that file itself.
+TEST(RenderThumbnailTest, AnEmptyOutputIsWrittenInPlace) {
     TempDir dir;
     std::string screen = dir.Write("PIC.SCR", MarkedScreen());
     std::string output = dir.Write("thumb.png", Bytes{});
-    // The file manager made the file and keeps reading it through this.
     int held = open(output.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ToolRun run = RunTool({"--thumbnail", "128", screen, output});
@@ -99,10 +100,6 @@ TEST(RenderThumbnailTest, AnExistingOutputIsWrittenInPlace) {
     Bytes seen = ReadFrom(held);
     EXPECT_TRUE(IsPng(seen));
     EXPECT_EQ(seen, ReadFileBytes(output));
-    // A longer file is cut to the picture.
-    ASSERT_TRUE(WriteFileBytes(output, Bytes(100000, 'x')));
-    ASSERT_EQ(RunTool({"--thumbnail", "128", screen, output}).status, 0);
-    EXPECT_EQ(ReadFrom(held), seen);
     // A refused file leaves the output as it was.
     std::string program = dir.Write("saver.scr", Bytes{'M', 'Z', 0x90, 0x00});
     EXPECT_EQ(RunTool({"--thumbnail", "128", program, output}).status, 1);
@@ -110,24 +107,32 @@ TEST(RenderThumbnailTest, AnExistingOutputIsWrittenInPlace) {
     close(held);
 }
 
+// Anything but the one empty output of a run with one output is replaced
+// whole: a file of two names (whose other name keeps what it held), an
+// earlier picture, every output of --out-dir; so a failure keeps what was
+// there. Written in place, the file keeps its permissions.
 TEST(RenderThumbnailTest, WrittenInPlaceOnlyWhereNothingElseChanges) {
     TempDir dir;
     std::string screen = dir.Write("PIC.SCR", MarkedScreen());
     struct stat before, after;
-    // A file of two names: the other name keeps the old contents.
-    std::string output = dir.Write("thumb.png", Bytes{'o', 'l', 'd'});
+    std::string output = dir.Write("thumb.png", Bytes{});
     std::string other = dir.File("other.png");
     fs::create_hard_link(output, other);
     ToolRun run = RunTool({"--thumbnail", "128", screen, output});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(IsPng(ReadFileBytes(output)));
-    EXPECT_EQ(ReadFileBytes(other), (Bytes{'o', 'l', 'd'}));
-    // Pictures that are not thumbnails replace the file, as ever.
-    ASSERT_EQ(stat(output.c_str(), &before), 0);
-    ASSERT_EQ(RunTool({screen, output}).status, 0);
-    ASSERT_EQ(stat(output.c_str(), &after), 0);
-    EXPECT_NE(before.st_ino, after.st_ino);
-    // Written in place, the file keeps its permissions.
+    EXPECT_EQ(ReadFileBytes(other), Bytes{});
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--thumbnail", "64", screen, output},
+          std::vector<std::string>{screen, output},
+          std::vector<std::string>{"--thumbnail", "64", "--out-dir", dir.path().string(),
+                                   dir.Write("thumb.scr", MarkedScreen())}}) {
+        ASSERT_EQ(stat(output.c_str(), &before), 0);
+        ASSERT_EQ(RunTool(arguments).status, 0);
+        ASSERT_EQ(stat(output.c_str(), &after), 0);
+        EXPECT_NE(before.st_ino, after.st_ino) << arguments[1];
+    }
+    ASSERT_TRUE(WriteFileBytes(output, Bytes{}));
     ASSERT_EQ(chmod(output.c_str(), 0640), 0);
     ASSERT_EQ(stat(output.c_str(), &before), 0);
     ASSERT_EQ(RunTool({"--thumbnail", "64", screen, output}).status, 0);

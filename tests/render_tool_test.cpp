@@ -174,7 +174,7 @@ TEST(RenderToolTest, AFailureSaysWhyAndLeavesTheOutputAsItWas) {
     };
     TempDir dir;
     dir.Write("PIC.SCR", MarkedScreen());
-    dir.Write("out.png", Bytes{'o', 'l', 'd'});
+    dir.Write("out.png", EarlierPicture());
     fs::create_directory(dir.path() / "folder.scr");
     fs::create_directory(dir.path() / "folder.png");
     std::string locked = dir.Write("LOCKED.SCR", MarkedScreen());
@@ -278,7 +278,7 @@ TEST(RenderToolTest, ALinkToARegularFileIsWrittenThroughAndStays) {
     TempDir dir;
     std::string screen = dir.Write("PIC.SCR", MarkedScreen());
     fs::create_directory(dir.path() / "pictures");
-    std::string target = dir.Write("pictures/real.png", Bytes{'o', 'l', 'd'});
+    std::string target = dir.Write("pictures/real.png", EarlierPicture());
     std::string link = dir.File("link.png");
     fs::create_symlink("pictures/real.png", link);
     ToolRun run = RunTool({screen, link});
@@ -350,7 +350,7 @@ TEST(RenderToolTest, NoOutputReplacesAnInputOfTheRun) {
 TEST(RenderToolTest, AReplacedFileKeepsItsPermissionsAndOwner) {
     TempDir dir;
     std::string screen = dir.Write("PIC.SCR", MarkedScreen());
-    std::string output = dir.Write("out.png", Bytes{'o', 'l', 'd'});
+    std::string output = dir.Write("out.png", EarlierPicture());
     ASSERT_EQ(chmod(output.c_str(), 0600), 0);
     bool privileged = geteuid() == 0;
     if (privileged) {

@@ -230,6 +230,40 @@ TEST_F(RenderWindowsTest, NoOutputReplacesAnInputUnderAnotherSpelling) {
     EXPECT_EQ(Contents(dir.File("in/Пейзаж.pal")), palette);
 }
 
+// Windows takes names that differ only in case as one: two files of a disk
+// image, or two loose files, whose outputs differ so are one output, and the
+// second is said to have the first one's output, as for names that are the
+// same. The Linux command writes both.
+TEST_F(RenderWindowsTest, OutputsDifferingOnlyInCaseAreOneOutput) {
+    std::string disk = dir.Write(
+        "cases.dsk", DiskImageOf({{0, "pic.SCR", MarkedScreen()}, {0, "PIC.SCR", RunScreen()}}));
+    fs::create_directories(dir.path() / "loose" / "upper");
+    std::string lower = dir.Write("loose/title.scr", MarkedScreen());
+    std::string upper = dir.Write("loose/upper/TITLE.scr", RunScreen());
+    const struct {
+        const char* name;
+        std::vector<std::string> inputs;
+        std::string second;
+        std::string output;
+    } kCases[] = {
+        {"DiskImage", {disk}, disk + "/PIC.SCR", "cases/pic.png"},
+        {"LooseFiles", {lower, upper}, upper, "title.png"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::string out = dir.File(std::string("out-") + c.name);
+        std::vector<std::string> arguments = {"--out-dir", out};
+        arguments.insert(arguments.end(), c.inputs.begin(), c.inputs.end());
+        ToolRun run = RunProgram(QPV_WINDOWS_RENDER, arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "1 written, 1 failed\n");
+        EXPECT_NE(run.err.find(c.second + ": same output name as "), std::string::npos) << run.err;
+        EXPECT_EQ(Pictures(out).size(), 1u);
+        ToolRun linux = RunProgram(QPV_LINUX_RENDER, arguments);
+        EXPECT_EQ(linux.status, 0) << linux.err;
+    }
+}
+
 TEST_F(RenderWindowsTest, CtrlCLeavesNoTemporaryFile) {
     // Enough large pictures that the run is still writing when Ctrl+C comes.
     fs::create_directory(dir.path() / "many");

@@ -57,6 +57,33 @@ TEST(LoadWindow, RawAndInBlocksWithAndWithoutHeader) {
     }
 }
 
+// A raw window whose first row happens to begin with the blocks' mark is still
+// the raw window its trailer fits, with a disk header or without; blocks that
+// fit are still taken as blocks.
+TEST(LoadWindow, ARawWindowBeginningWithTheBlocksMarkIsRaw) {
+    for (int32_t width : {77, 1024}) {
+        int32_t height = width == 77 ? 40 : 128;
+        Bytes body = SampleWindowBody(width, height);
+        body[0] = 'M';
+        body[1] = 'J';
+        body[2] = 'H';
+        for (bool header : {false, true}) {
+            SCOPED_TRACE(std::to_string(width) + (header ? " on disk" : ""));
+            Bytes file = header ? OnDisk(body) : body;
+            WindowFile window;
+            EXPECT_TRUE(LoadWindow(file.data(), int32_t(file.size()), &window));
+            EXPECT_FALSE(window.compressed);
+            EXPECT_EQ(window.hasHeader, header);
+            EXPECT_EQ(window.width, width);
+            EXPECT_EQ(window.body, body);
+            Bytes blocks = EncodeScreenBlocks(body, 4096);
+            EXPECT_TRUE(LoadWindow(blocks.data(), int32_t(blocks.size()), &window));
+            EXPECT_TRUE(window.compressed);
+            EXPECT_EQ(window.body, body);
+        }
+    }
+}
+
 // The largest window's raw body is 16,389 bytes.
 TEST(LoadWindow, LargestWindowIsAScreenAndItsTrailer) {
     EXPECT_EQ(WindowBodySize(1024, 128), kScreenImageSize + 5);

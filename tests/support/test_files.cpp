@@ -68,6 +68,8 @@ Bytes WithChecksum(Bytes bytes) {
 
 Bytes DiskHeader(const std::string& name) { return DiskHeaderFor(name, 2, 0, 0, 0); }
 
+Bytes EarlierPicture() { return Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 'o', 'l', 'd'}; }
+
 Bytes Concat(const Bytes& header, const Bytes& body) {
     Bytes all = header;
     all.insert(all.end(), body.begin(), body.end());

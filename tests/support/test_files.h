@@ -52,6 +52,9 @@ Bytes DiskHeaderFor(const std::string& name, uint8_t type, uint16_t load, uint32
 // The same for a binary file named `name`, its other fields zero.
 Bytes DiskHeader(const std::string& name = "PICTURE SCR");
 
+// An earlier output, which any run may replace: the PNG signature, then "old".
+Bytes EarlierPicture();
+
 // `header` followed by `body`.
 Bytes Concat(const Bytes& header, const Bytes& body);
 

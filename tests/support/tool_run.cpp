@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The environment of the test with `changes` (NAME=value) made to it.
 // The render command: the program that QPV_RENDER_PROGRAM names (such as a
 // launcher of the Windows command under Wine), or the one built with the tests.
 const char* RenderProgram() {
@@ -27,6 +26,7 @@ const char* RenderProgram() {
     return program != nullptr && *program != '\0' ? program : QPV_RENDER_TOOL;
 }
 
+// The environment of the test with `changes` (NAME=value) made to it.
 std::vector<std::string> Environment(const std::vector<std::string>& changes) {
     std::vector<std::string> result;
     auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
@@ -63,6 +63,10 @@ void ReadUntilEnd(std::vector<std::pair<int, std::string*>> sources) {
 }
 
 }  // namespace
+
+std::string RenderProgramPath() { return RenderProgram(); }
+
+std::string SystemCallShimPath() { return QPV_SYSTEM_CALL_SHIM; }
 
 ToolRun RunProgramWith(const std::string& program, const std::vector<std::string>& arguments,
                        const ToolSetup& setup) {
@@ -131,7 +135,7 @@ ToolRun RunProgramWith(const std::string& program, const std::vector<std::string
 }
 
 pid_t StartTool(const std::vector<std::string>& arguments, const std::string& outPath,
-                const std::string& errPath) {
+                const std::string& errPath, const std::vector<std::string>& environment) {
     std::vector<char*> argv{const_cast<char*>(RenderProgram())};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -140,8 +144,12 @@ pid_t StartTool(const std::vector<std::string>& arguments, const std::string& ou
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    std::vector<std::string> variables = Environment(environment);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, RenderProgram(), &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawn(&pid, RenderProgram(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
 }

@@ -29,6 +29,14 @@ struct ToolSetup {
     std::vector<std::string> environment;  // NAME=value, in place of the test's own
 };
 
+// The render command's program: the one QPV_RENDER_PROGRAM names, or the one
+// built with the tests.
+std::string RenderProgramPath();
+
+// The library (tests/support/system_call_shim.cpp) that a run loads through
+// LD_PRELOAD to stand for what the machine cannot be made to do.
+std::string SystemCallShimPath();
+
 // Runs `program` with `arguments` as `setup` says, and waits for it.
 ToolRun RunProgramWith(const std::string& program, const std::vector<std::string>& arguments,
                        const ToolSetup& setup);
@@ -41,10 +49,11 @@ ToolRun RunToolWith(const std::vector<std::string>& arguments, const ToolSetup& 
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& stdoutPath = "");
 
 // Starts the render command with `arguments`, its standard output and error
-// going to the files `outPath` and `errPath`, and returns its process ID
-// without waiting for it, or -1 when it cannot be started.
+// going to the files `outPath` and `errPath`, and the test's environment with
+// `environment` (NAME=value) changed, and returns its process ID without
+// waiting for it, or -1 when it cannot be started.
 pid_t StartTool(const std::vector<std::string>& arguments, const std::string& outPath,
-                const std::string& errPath);
+                const std::string& errPath, const std::vector<std::string>& environment = {});
 
 // The same for any program, found on the PATH when its name has no slash.
 ToolRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,

@@ -46,8 +46,15 @@ set(qpv_wine_cases_render_options_test "*-*.ProgressOnADumbTerminalHasNoEscapeSe
 set(qpv_wine_cases_render_thumbnail_test "*")
 set(qpv_wine_cases_render_window_test "*-*.UnreadablePlusPaletteFallsBackWithAWarning")
 set(qpv_wine_cases_render_gather_test "*-*.ALoopingLinkInAFolderIsAFileThatCannotBeRead")
+# What an output may replace, but through links, and what only POSIX systems
+# have: temporary files locked by their maker, file size limits, closed
+# standard streams, another user's links, casefolded folders.
+set(qpv_wine_cases_render_replace_test "*.AnOutputIsReplacedOnlyWhenItIsAPictureOrEmpty:\
+*.NeitherAFolderNorAnInputIsEverReplaced:\
+*.ForceWithNoClobberAndOtherImageNamesAreUsageErrors:\
+*.OutDirIsMadeWithItsMissingParents")
 foreach(suite render_tool_test render_disk_test render_options_test render_thumbnail_test
-        render_window_test render_gather_test)
+        render_window_test render_gather_test render_replace_test)
     gtest_discover_tests(${suite} TEST_PREFIX "wine." TEST_FILTER "${qpv_wine_cases_${suite}}"
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QPV_RENDER_PROGRAM=${qpv_wine_render}"
