@@ -74,18 +74,20 @@ char* MakePalettePath(const char* path, const char* extension) {
 PaletteRecord LoadPalette(const char* screenPath, FileBytes* file, FileFacts* facts) {
     file->data = nullptr;
     file->size = 0;
-    if (facts != nullptr) *facts = FileFacts{ENOMEM, 0};
+    FileFacts found{ENOMEM, 0};
+    if (facts == nullptr) facts = &found;
+    *facts = found;
     char* palettePath = MakePalettePath(screenPath, "pal");
     if (palettePath == nullptr) return BuiltInPaletteRecord();
     int ok = ReadFileStart(palettePath, kPaletteFileReadLimit, file, facts);
     std::free(palettePath);
     if (!ok) return BuiltInPaletteRecord();
-    return PaletteFromFile(*file);
+    return PaletteFromFile(*file, facts->size);
 }
 
-PaletteRecord PaletteFromFile(FileBytes file) {
+PaletteRecord PaletteFromFile(FileBytes file, int64_t fileSize) {
     if (file.data == nullptr || file.size == 0) return BuiltInPaletteRecord();
-    int32_t offset = HasDiskHeader(file.data, file.size) ? kDiskHeaderSize : 0;
+    int32_t offset = HasDiskHeader(file.data, file.size, fileSize) ? kDiskHeaderSize : 0;
     // A file that is nothing but a disk header holds no record.
     if (file.size == offset) return BuiltInPaletteRecord();
     return PaletteRecord{file.data + offset, file.size - offset};

@@ -52,8 +52,9 @@ PaletteRecord LoadPalette(const char* screenPath, FileBytes* file, FileFacts* fa
 
 // The record in use for the palette file bytes `file`: the record after a disk
 // header, or from the first byte, or the built-in one for no bytes or a header
-// alone.
-PaletteRecord PaletteFromFile(FileBytes file);
+// alone. `fileSize`, when given, is the size of the whole file whose start the
+// bytes are (HasDiskHeader).
+PaletteRecord PaletteFromFile(FileBytes file, int64_t fileSize = -1);
 
 // The screen mode, 0, 1 or 2, that a record asks for; any other value is 0.
 int PaletteMode(PaletteRecord record);

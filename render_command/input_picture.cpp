@@ -103,7 +103,7 @@ int DescribePicture(const RenderInput& input, InputPicture* picture, PictureInfo
     bool isWindow = picture->drawn.kind == kWindowPicture;
     const uint8_t* data = state.screenFileData;
     int32_t size = state.screenFileSize;
-    bool header = HasDiskHeader(data, size);
+    bool header = HasDiskHeader(data, size, state.screenFacts.size);
     int32_t offset = header ? kDiskHeaderSize : 0;
     *info =
         PictureInfo{input.shown,

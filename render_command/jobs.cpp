@@ -147,7 +147,8 @@ JobOutcome RenderInputFile(InputPicture* picture, const RenderInput& input,
     if (!OpenInput(picture, input, options.mode)) return kJobFailed;
     const PictureState& state = picture->drawn.state;
     if (options.kind == kThumbnail &&
-        !(error = ThumbnailRefusal(input, state.screenFileData, state.screenFileSize)).empty()) {
+        !(error = ThumbnailRefusal(input, state.screenFileData, state.screenFileSize,
+                                   state.screenFacts.size)).empty()) {
         Fail(input.shown, error);
         return kJobFailed;
     }
