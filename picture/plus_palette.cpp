@@ -15,8 +15,7 @@ PlusColour PlusColourOf(uint16_t word) {
     return PlusColour{Level(word >> 4), Level(word >> 8), Level(word)};
 }
 
-bool LoadPlusPalette(const uint8_t* data, int32_t size, PlusPalette* palette,
-                     int64_t fileSize) {
+bool LoadPlusPalette(const uint8_t* data, int32_t size, PlusPalette* palette, int64_t fileSize) {
     int32_t offset = HasDiskHeader(data, size, fileSize) ? kDiskHeaderSize : 0;
     if (size - offset < kPlusPaletteSize) return false;
     for (int32_t pen = 0; pen < kPlusPalettePens; ++pen)

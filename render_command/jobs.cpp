@@ -148,7 +148,8 @@ JobOutcome RenderInputFile(InputPicture* picture, const RenderInput& input,
     const PictureState& state = picture->drawn.state;
     if (options.kind == kThumbnail &&
         !(error = ThumbnailRefusal(input, state.screenFileData, state.screenFileSize,
-                                   state.screenFacts.size)).empty()) {
+                                   state.screenFacts.size))
+             .empty()) {
         Fail(input.shown, error);
         return kJobFailed;
     }

@@ -119,8 +119,7 @@ TEST(HasDiskHeader, ChecksumOverTheFirst67Bytes) {
         {"ControlCharacterInTheName", FileWithRecord("PIC\x05    SCR", 16385, 16384), false},
         {"ByteAboveTildeInTheName", FileWithRecord("PIC\x7F    SCR", 16385, 16384), false},
         {"Bit7OfTheNameCounts", FileWithRecord("\xD0IC     SCR", 16385, 16384), false},
-        {"Bit7OfTheExtensionIsMasked", FileWithRecord("PIC     \xD3\xC3\xD2", 16385, 16384),
-         true},
+        {"Bit7OfTheExtensionIsMasked", FileWithRecord("PIC     \xD3\xC3\xD2", 16385, 16384), true},
         // Either alone leaves a header: a real one on a file cut short, or an
         // odd name whose length the file holds.
         {"RealHeaderOfAFileCutShort", FileWithRecord("PICTURE SCR", 16384, 16256), true},
@@ -225,8 +224,8 @@ TEST(LoadScreenImage, RawCompressedAndHeader) {
     // '.' is the picture's first bytes.
     Bytes falseHeader = FileWithRecord("PIC.1   \x13\x01\x01", 0xC04000, 16384);
     // A real header on a file cut short.
-    Bytes cutShort = Concat(DiskHeaderFor("PICTURE SCR", 2, 0xC000, 16384, 0xC000),
-                            Pattern(16384 - 128));
+    Bytes cutShort =
+        Concat(DiskHeaderFor("PICTURE SCR", 2, 0xC000, 16384, 0xC000), Pattern(16384 - 128));
     Bytes accidentalHeaderThenBlocks = accidentalHeader;
     for (size_t i = 128; i < accidentalHeaderThenBlocks.size(); ++i) {
         accidentalHeaderThenBlocks[i] = 0;
