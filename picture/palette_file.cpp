@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "picture/file_name_case.h"
+
 #define PEN(colour) \
     colour, colour, colour, colour, colour, colour, colour, colour, colour, colour, colour, colour
 
@@ -71,17 +73,30 @@ char* MakePalettePath(const char* path, const char* extension) {
     return result;
 }
 
+char* FindPaletteFile(const char* screenPath) {
+    char* named = MakePalettePath(screenPath, "pal");
+    if (named == nullptr) return nullptr;
+    char* found = FindFileAnyCase(named);
+    std::free(named);
+    return found;
+}
+
 PaletteRecord LoadPalette(const char* screenPath, FileBytes* file, FileFacts* facts) {
+    char* palettePath = FindPaletteFile(screenPath);
+    PaletteRecord record = ReadPaletteFile(palettePath, file, facts);
+    std::free(palettePath);
+    return record;
+}
+
+PaletteRecord ReadPaletteFile(const char* palettePath, FileBytes* file, FileFacts* facts) {
     file->data = nullptr;
     file->size = 0;
     FileFacts found{ENOMEM, 0};
     if (facts == nullptr) facts = &found;
     *facts = found;
-    char* palettePath = MakePalettePath(screenPath, "pal");
     if (palettePath == nullptr) return BuiltInPaletteRecord();
-    int ok = ReadFileStart(palettePath, kPaletteFileReadLimit, file, facts);
-    std::free(palettePath);
-    if (!ok) return BuiltInPaletteRecord();
+    if (!ReadFileStart(palettePath, kPaletteFileReadLimit, file, facts))
+        return BuiltInPaletteRecord();
     return PaletteFromFile(*file, facts->size);
 }
 

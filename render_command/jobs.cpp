@@ -221,8 +221,9 @@ InputFiles RunInputs(const std::vector<RenderInput>& found, int threads) {
         }
         bool window = InputKind(input) == kWindowPicture;
         files.push_back({input.path, window ? "window file" : "screen file"});
-        files.push_back({PalettePath(input.path), "palette file"});
-        files.push_back({PlusPalettePath(input.path), "Plus palette file"});
+        // The files beside it as its open finds them, whatever their case.
+        files.push_back({FindBeside(PalettePath(input.path), "").path, "palette file"});
+        files.push_back({FindBeside(PlusPalettePath(input.path), "").path, "Plus palette file"});
     }
     InputFiles inputs;
     AddInputFiles(&inputs, files, threads);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "disk/disk_pictures.h"
+#include "picture/file_name_case.h"
 #include "picture/palette_file.h"
 #include "render_command/file_system.h"
 #include "render_command/on_threads.h"
@@ -306,8 +307,11 @@ int PrepareSource(const RenderInput& input, InputSource* held, std::string* erro
     held->palette.clear();
     held->paletteError.clear();
     if (input.disk == nullptr) {
+        FoundFile palette = FindBeside(PalettePath(input.path), PalettePath(input.shown));
+        held->palettePath = palette.path;
+        held->paletteShown = palette.shown;
         held->source = PathSource(input.path.c_str());
-        held->paletteShown = PalettePath(input.shown);
+        held->source.palettePath = held->palettePath.c_str();
         return 1;
     }
     const DiskInput& disk = *input.disk;
@@ -357,6 +361,19 @@ std::string PathBeside(const std::string& path, const char* extension) {
 }
 
 std::string PalettePath(const std::string& screenPath) { return PathBeside(screenPath, "pal"); }
+
+FoundFile FindBeside(const std::string& path, const std::string& shown) {
+    char* found = FindFileAnyCase(path.c_str());
+    FoundFile file{found != nullptr ? found : path, shown};
+    std::free(found);
+    // Only the file's name may differ, and only in case.
+    auto nameOf = [](const std::string& text) {
+        size_t slash = text.find_last_of(kPathSeparators);
+        return slash == std::string::npos ? 0 : slash + 1;
+    };
+    file.shown = shown.substr(0, nameOf(shown)) + file.path.substr(nameOf(file.path));
+    return file;
+}
 
 std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, bool recursive,
                                     int threads) {

@@ -62,6 +62,7 @@ struct InputSource {
     PictureSource source;
     std::vector<uint8_t> screen;
     std::vector<uint8_t> palette;
+    std::string palettePath;  // beside a loose file, the palette file as found
     std::string paletteShown;
     std::string paletteError;
 };
@@ -118,5 +119,13 @@ std::string PalettePath(const std::string& screenPath);
 // The file beside `path` with `extension` in place of its own, as the viewer
 // names a palette file ("" when memory runs out).
 std::string PathBeside(const std::string& path, const char* extension);
+
+// A file beside a loose input found whatever its case (FindFileAnyCase): its
+// path, and its name as shown, `shown` with the file name found.
+struct FoundFile {
+    std::string path;
+    std::string shown;
+};
+FoundFile FindBeside(const std::string& path, const std::string& shown);
 
 #endif

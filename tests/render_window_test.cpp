@@ -328,6 +328,45 @@ TEST(RenderWindowTest, PlusPaletteGivesThePensColoursLooseAndOnDisks) {
     }
 }
 
+// Files copied off a disk are named in capitals: the palette file and the Plus
+// palette file beside TITRE.WIN are TITRE.PAL and TITRE.KIT, found as Windows
+// finds them, for the picture, its thumbnail and --info alike, which come out
+// as beside files named as the viewer names them.
+TEST(RenderWindowTest, FilesBesideAPictureAreFoundWhateverTheirCase) {
+    TempDir dir;
+    Bytes window = OnDisk(WindowOfScreen(kScreen, 160, 50));
+    for (const char* folder : {"capitals", "named"}) {
+        bool capitals = std::string(folder) == "capitals";
+        fs::create_directory(dir.path() / folder);
+        dir.Write(folder + std::string("/TITRE.WIN"), window);
+        dir.Write(folder + std::string(capitals ? "/TITRE.PAL" : "/TITRE.pal"), FixturePalette(0));
+        dir.Write(folder + std::string(capitals ? "/TITRE.KIT" : "/TITRE.kit"), kPlusPalette);
+    }
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--thumbnail", "64"}}) {
+        SCOPED_TRACE(options.empty() ? "picture" : "thumbnail");
+        std::vector<std::string> pictures;
+        for (const char* folder : {"capitals", "named"}) {
+            std::vector<std::string> arguments = options;
+            arguments.push_back(dir.File(folder + std::string("/TITRE.WIN")));
+            arguments.push_back(
+                dir.File(folder + std::string(options.empty() ? "" : "-64") + ".png"));
+            ToolRun run = RunTool(arguments);
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+            pictures.push_back(arguments.back());
+        }
+        EXPECT_EQ(ReadFileBytes(pictures[0]), ReadFileBytes(pictures[1]));
+    }
+    EXPECT_EQ(PaletteOf(ReadIndexed(dir.File("capitals.png"))), PlusColours());
+    ToolRun info = RunTool({"--info", dir.File("capitals/TITRE.WIN")});
+    ASSERT_EQ(info.status, 0) << info.err;
+    Json line = Json::parse(info.out);
+    EXPECT_EQ(line["palette"], dir.File("capitals/TITRE.PAL"));
+    EXPECT_EQ(line["mode"], 0);
+    EXPECT_EQ(line["plus_palette"], dir.File("capitals/TITRE.KIT"));
+}
+
 // A Plus palette file that cannot be read, or is too short, is a warning, and
 // the colours are those the picture has without it.
 TEST(RenderWindowTest, UnreadablePlusPaletteFallsBackWithAWarning) {

@@ -51,7 +51,9 @@ int ReadScreen(PictureState* s, const PictureSource& source) {
 PaletteRecord ReadPalette(PictureState* s, const PictureSource& source) {
     FileBytes palette{nullptr, 0};
     PaletteRecord record = BuiltInPaletteRecord();
-    if (source.path != nullptr) {
+    if (source.palettePath != nullptr) {
+        record = ReadPaletteFile(source.palettePath, &palette, &s->paletteFacts);
+    } else if (source.path != nullptr) {
         record = LoadPalette(source.path, &palette, &s->paletteFacts);
     } else if (source.paletteBytes != nullptr) {
         s->paletteFacts = FileFacts{0, source.paletteSize};
