@@ -4,6 +4,7 @@
 // command draws from the same bytes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -362,9 +363,19 @@ TEST(RenderWindowTest, FilesBesideAPictureAreFoundWhateverTheirCase) {
     ToolRun info = RunTool({"--info", dir.File("capitals/TITRE.WIN")});
     ASSERT_EQ(info.status, 0) << info.err;
     Json line = Json::parse(info.out);
-    EXPECT_EQ(line["palette"], dir.File("capitals/TITRE.PAL"));
+    // Named as found (on Windows, whose names have no case, as looked up).
+    auto folded = [](const Json& name) {
+        std::string text = name.is_string() ? name.get<std::string>() : "";
+        for (char& c : text) c = char(std::tolower(uint8_t(c)));
+        return text;
+    };
+    EXPECT_EQ(folded(line["palette"]), folded(dir.File("capitals/titre.pal")));
     EXPECT_EQ(line["mode"], 0);
-    EXPECT_EQ(line["plus_palette"], dir.File("capitals/TITRE.KIT"));
+    EXPECT_EQ(folded(line["plus_palette"]), folded(dir.File("capitals/titre.kit")));
+    // No output replaces the palette file found.
+    ToolRun onPalette = RunTool({dir.File("capitals/TITRE.WIN"), dir.File("capitals/TITRE.PAL")});
+    EXPECT_EQ(onPalette.status, 1);
+    EXPECT_EQ(ReadFileBytes(dir.File("capitals/TITRE.PAL")), FixturePalette(0));
 }
 
 // A Plus palette file that cannot be read, or is too short, is a warning, and
