@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <mutex>
-#include <string>
 #include <unordered_map>
 #endif
 
@@ -99,6 +98,21 @@ bool EqualButCase(const char* a, const char* b) {
 
 bool TakesOver(const char* name, const char* candidate, const char* best) {
     return EqualButCase(name, candidate) && (best == nullptr || std::strcmp(candidate, best) < 0);
+}
+
+FoundFile FindBeside(const std::string& path, const std::string& shown) {
+    char* found = FindFileAnyCase(path.c_str());
+    FoundFile file{found != nullptr ? found : path, shown};
+    std::free(found);
+    // Only the file's name may differ, and only in case: Windows gives `path`
+    // itself, elsewhere the name after the last '/' may be another.
+    auto nameOf = [](const std::string& text) {
+        size_t slash = text.find_last_of('/');
+        return slash == std::string::npos ? 0 : slash + 1;
+    };
+    if (file.path != path)
+        file.shown = shown.substr(0, nameOf(shown)) + file.path.substr(nameOf(file.path));
+    return file;
 }
 
 #ifdef _WIN32

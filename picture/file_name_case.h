@@ -12,6 +12,8 @@
 #ifndef QPV_PICTURE_FILE_NAME_CASE_H
 #define QPV_PICTURE_FILE_NAME_CASE_H
 
+#include <string>
+
 // Whether the names `a` and `b` are the same but for the case of the letters
 // A to Z.
 bool EqualButCase(const char* a, const char* b);
@@ -28,6 +30,16 @@ bool TakesOver(const char* name, const char* candidate, const char* best);
 // that the caller frees with std::free, or null when memory runs out. On
 // Windows the system finds names so itself, and the result is `path`.
 char* FindFileAnyCase(const char* path);
+
+// A file beside a picture found whatever its case: its path (FindFileAnyCase
+// of `path`), and its name as shown, `shown` (another name of `path`, as given
+// on a command line) with the file name found. Where memory runs out, `path`
+// and `shown` as they are.
+struct FoundFile {
+    std::string path;
+    std::string shown;
+};
+FoundFile FindBeside(const std::string& path, const std::string& shown);
 
 // While an object of this class lives, FindFileAnyCase lists each folder the
 // first time it looks through it and keeps the names, for a run that looks up

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "disk/disk_pictures.h"
-#include "picture/file_name_case.h"
 #include "picture/palette_file.h"
 #include "render_command/file_system.h"
 #include "render_command/on_threads.h"
@@ -361,19 +360,6 @@ std::string PathBeside(const std::string& path, const char* extension) {
 }
 
 std::string PalettePath(const std::string& screenPath) { return PathBeside(screenPath, "pal"); }
-
-FoundFile FindBeside(const std::string& path, const std::string& shown) {
-    char* found = FindFileAnyCase(path.c_str());
-    FoundFile file{found != nullptr ? found : path, shown};
-    std::free(found);
-    // Only the file's name may differ, and only in case.
-    auto nameOf = [](const std::string& text) {
-        size_t slash = text.find_last_of(kPathSeparators);
-        return slash == std::string::npos ? 0 : slash + 1;
-    };
-    file.shown = shown.substr(0, nameOf(shown)) + file.path.substr(nameOf(file.path));
-    return file;
-}
 
 std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, bool recursive,
                                     int threads) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "disk/disk_image.h"
+#include "picture/file_name_case.h"
 #include "viewer/picture_state.h"
 
 // A disk image of the run: its file and its catalogue, read while the inputs
@@ -121,13 +122,5 @@ std::string PalettePath(const std::string& screenPath);
 // The file beside `path` with `extension` in place of its own, as the viewer
 // names a palette file ("" when memory runs out).
 std::string PathBeside(const std::string& path, const char* extension);
-
-// A file beside a loose input found whatever its case (FindFileAnyCase): its
-// path, and its name as shown, `shown` with the file name found.
-struct FoundFile {
-    std::string path;
-    std::string shown;
-};
-FoundFile FindBeside(const std::string& path, const std::string& shown);
 
 #endif

@@ -107,4 +107,16 @@ TEST(FindFileAnyCase, ReadsTheFolderAfreshUnlessTheNamesAreKept) {
     EXPECT_EQ(Found(wanted), dir.File("TITRE.PAl"));
 }
 
+// A file beside is shown by the name found, in the folder it is shown in.
+TEST(FindBeside, ShownByTheNameFound) {
+    TempDir dir;
+    dir.Write("TITRE.PAL", Bytes{1});
+    FoundFile found = FindBeside(dir.File("TITRE.pal"), "pics/TITRE.pal");
+    EXPECT_EQ(found.path, dir.File("TITRE.PAL"));
+    EXPECT_EQ(found.shown, "pics/TITRE.PAL");
+    found = FindBeside(dir.File("TITRE.kit"), "TITRE.kit");
+    EXPECT_EQ(found.path, dir.File("TITRE.kit"));
+    EXPECT_EQ(found.shown, "TITRE.kit");
+}
+
 }  // namespace

@@ -43,19 +43,6 @@ Bytes FileOnImage(const Bytes& image, const RenderInput& input) {
     return bytes;
 }
 
-// A file beside a loose input is found whatever its case, and shown by the
-// name found in the folder the input is shown in.
-TEST(RenderInputsTest, AFileBesideIsShownByTheNameFound) {
-    TempDir dir;
-    dir.Write("TITRE.PAL", Bytes{1});
-    FoundFile found = FindBeside(dir.File("TITRE.pal"), "pics/TITRE.pal");
-    EXPECT_EQ(found.path, dir.File("TITRE.PAL"));
-    EXPECT_EQ(found.shown, "pics/TITRE.PAL");
-    found = FindBeside(dir.File("TITRE.kit"), "TITRE.kit");
-    EXPECT_EQ(found.path, dir.File("TITRE.kit"));
-    EXPECT_EQ(found.shown, "TITRE.kit");
-}
-
 TEST(RenderInputsTest, AnImageChangedAfterItsFilesWereFoundFailsThemAll) {
     const Bytes sample = ImageOf(SampleDiskFiles());
     std::vector<TestFile> fewer = SampleDiskFiles();
