@@ -4,7 +4,9 @@
 // holds a path for every level above it grows with the square of the depth,
 // and its ratio to the floor with the depth. Small disk images in one folder,
 // each read for its catalogue, on one thread and on every core, paired in one
-// run: what the cores give the reading of many images.
+// run: what the cores give the reading of many images. Full disks of 48 files
+// each, on one thread: the catalogue reads each readable file's header too,
+// 128 bytes of its first sector.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -89,29 +91,42 @@ BENCHMARK(BM_WalkDeepChain)->Arg(400)->Arg(800)->Arg(1600)->Unit(benchmark::kMil
 
 constexpr int kImages = 1000;
 
-// kImages small disk images of one screen file each, in `folder`.
-void MakeImages(const std::string& folder) {
+// `images` disk images in `folder`: of one screen file each, or full, 48 files
+// with disk headers, one in four a screen.
+void MakeImages(const std::string& folder, int images, bool full) {
     fs::create_directories(folder);
     Bytes image = SampleScreenImage();
-    DiskLayout layout = FormattedDisk(TestFormat::kData, false, 1, 5);
-    WriteFiles(&layout, TestFormat::kData, {{0, "PIC.SCR", HeaderedScreen("PIC     SCR", image)}});
+    std::vector<TestFile> files;
+    if (!full) files.push_back({0, "PIC.SCR", HeaderedScreen("PIC     SCR", image)});
+    for (int i = 0; full && i < 48; ++i) {
+        std::string name = "F" + std::to_string(i);
+        const char* extension = i % 4 == 0 ? "SCR" : "BIN";
+        std::string headerName = name + std::string(8 - name.size(), ' ') + extension;
+        files.push_back(
+            {0, name + "." + extension, Concat(DiskHeader(headerName), Bytes(2000, 7))});
+    }
+    DiskLayout layout = FormattedDisk(TestFormat::kData, false, 1, full ? 40 : 5);
+    WriteFiles(&layout, TestFormat::kData, files);
     Bytes disk = WriteDiskImage(layout);
-    for (int i = 0; i < kImages; ++i)
+    for (int i = 0; i < images; ++i)
         WriteFileBytes(folder + "/d" + std::to_string(i) + ".dsk", disk);
 }
 
 // Every image's catalogue, read on `threads` threads; the folder's files are
 // in the page cache after the first pass.
-void GatherImages(benchmark::State& state, int threads) {
+void GatherImages(benchmark::State& state, int threads, bool full = false) {
     TempDir dir;
     std::string folder = dir.File("disks");
-    MakeImages(folder);
+    int images = full ? kImages / 4 : kImages;
+    MakeImages(folder, images, full);
+    size_t screens = full ? 12 : 1;
     for (auto _ : state) {
         std::vector<RenderInput> inputs = FindInputs({folder.c_str()}, true, threads);
-        if (inputs.size() != size_t(kImages)) state.SkipWithError("an image gave no screen");
+        if (inputs.size() != screens * size_t(images))
+            state.SkipWithError("an image gave other screens");
         benchmark::DoNotOptimize(inputs.data());
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kImages);
+    state.SetItemsProcessed(int64_t(state.iterations()) * images);
     state.counters["threads"] = threads;
 }
 
@@ -121,5 +136,8 @@ void BM_GatherImagesEveryCore(benchmark::State& state) {
 }
 BENCHMARK(BM_GatherImagesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GatherImagesEveryCore)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GatherFullImagesOneThread(benchmark::State& state) { GatherImages(state, 1, true); }
+BENCHMARK(BM_GatherFullImagesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

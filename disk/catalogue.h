@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,17 @@ struct DiskSpan {
     bool operator==(const DiskSpan&) const = default;
 };
 
+// The fields of a file's valid 128-byte disk header.
+struct DiskFileHeader {
+    int type;               // byte 18
+    uint32_t load;          // bytes 21-22
+    uint32_t length;        // bytes 64-66
+    uint32_t exec;          // bytes 26-27
+    std::string extension;  // bytes 9-11, bit 7 masked, trailing spaces dropped
+
+    bool operator==(const DiskFileHeader&) const = default;
+};
+
 // A file of the catalogue, with the parts of the image that hold its bytes.
 struct DiskFile {
     int user;                     // 0 to 15
@@ -49,6 +61,9 @@ struct DiskFile {
     std::string error;            // why it cannot be read; empty when it can
     std::vector<DiskSpan> spans;  // its bytes in order, when it can be read
     int entry = 0;                // its first directory entry's number, from 0
+    // The disk header its first record holds, read with the catalogue: none
+    // for a file without one, or that cannot be read.
+    std::optional<DiskFileHeader> header = std::nullopt;
 
     bool operator==(const DiskFile&) const = default;
 };

@@ -158,6 +158,17 @@ std::string LocateFile(ImageReader* reader, DiskFormat format, const std::vector
     return std::string();
 }
 
+// The disk header in the first record of a readable file, which says what
+// the file is whatever its name: read from its first sector with the
+// catalogue, 128 bytes of it.
+void ReadHeader(ImageReader* reader, DiskFile* file) {
+    if (file->spans.empty() || file->spans[0].length < size_t(kDiskHeaderSize)) return;
+    uint8_t record[kDiskHeaderSize];
+    if (!reader->Read(file->spans[0].offset, sizeof record, record)) return;
+    DiskFileHeader header;
+    if (ReadDiskFileHeader(record, file->size, &header)) file->header = std::move(header);
+}
+
 // Where the readable files' bytes are held: the parts of the image their
 // spans name, back to back, each byte once however many files share it.
 // Points the spans there and gives the parts of the image to read, in order.
@@ -227,6 +238,7 @@ int ReadImage(ImageReader* reader, DiskImage* image, bool held, std::vector<uint
         if (file.error.empty())
             file.error = LocateFile(reader, image->format, found.runs, &file.spans);
         if (!file.error.empty()) file.spans.clear();
+        ReadHeader(reader, &file);
         image->files.push_back(std::move(file));
     }
     if (reader->failed() || !held) return !reader->failed();
@@ -321,12 +333,23 @@ int ExtractDiskFile(std::span<const uint8_t> image, const DiskFile& file,
     return 1;
 }
 
+bool ReadDiskFileHeader(const uint8_t* record, int64_t fileSize, DiskFileHeader* header) {
+    if (!IsDiskHeader(record, fileSize)) return false;
+    header->type = record[kDiskHeaderTypeOffset];
+    header->load = ReadU16le(record + kDiskHeaderLoadOffset);
+    header->length = DiskHeaderFileLength(record);
+    header->exec = ReadU16le(record + kDiskHeaderExecOffset);
+    header->extension.clear();
+    // The extension's bytes keep the file's attributes in bit 7.
+    for (int32_t i = kDiskHeaderExtensionOffset; i < kDiskHeaderNameOffset + kDiskHeaderNameSize;
+         ++i)
+        header->extension.push_back(char(record[i] & 0x7F));
+    while (!header->extension.empty() && header->extension.back() == ' ')
+        header->extension.pop_back();
+    return true;
+}
+
 bool ReadDiskFileHeader(const std::vector<uint8_t>& bytes, DiskFileHeader* header) {
     if (bytes.size() < size_t(kDiskHeaderSize)) return false;
-    if (!HasDiskHeader(bytes.data(), kDiskHeaderSize)) return false;
-    header->type = bytes[kDiskHeaderTypeOffset];
-    header->load = ReadU16le(bytes.data() + kDiskHeaderLoadOffset);
-    header->length = DiskHeaderFileLength(bytes.data());
-    header->exec = ReadU16le(bytes.data() + kDiskHeaderExecOffset);
-    return true;
+    return ReadDiskFileHeader(bytes.data(), int64_t(bytes.size()), header);
 }

@@ -58,15 +58,11 @@ std::string FileReadFailure(int error);
 int ExtractDiskFile(std::span<const uint8_t> image, const DiskFile& file,
                     std::vector<uint8_t>* bytes, std::string* error);
 
-// The fields of a file's valid 128-byte disk header.
-struct DiskFileHeader {
-    int type;         // byte 18
-    uint32_t load;    // bytes 21-22
-    uint32_t length;  // bytes 64-66
-    uint32_t exec;    // bytes 26-27
-};
-
-// Reads the header fields of `bytes` when they begin with a valid disk header.
+// Reads the header fields of a file's bytes, whose first record is the 128
+// bytes at `record` and which are `fileSize` bytes in all, when they begin
+// with a valid disk header (IsDiskHeader).
+bool ReadDiskFileHeader(const uint8_t* record, int64_t fileSize, DiskFileHeader* header);
+// The same for a file's bytes `bytes`, whole.
 bool ReadDiskFileHeader(const std::vector<uint8_t>& bytes, DiskFileHeader* header);
 
 #endif

@@ -7,6 +7,12 @@ namespace {
 
 constexpr int kMaxUser = 15;
 
+// The video memory as a disk header tells it: loaded at &C000, 16 KB long or
+// without as much as its last 256 bytes, which the screen does not show.
+constexpr uint32_t kScreenLoad = 0xC000;
+constexpr uint32_t kScreenLength = 0x4000;
+constexpr uint32_t kLeastScreenLength = 0x3F00;
+
 char ToUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -89,7 +95,16 @@ std::string DiskFileName(const DiskFile& file) {
     return file.user == 0 ? file.name : std::to_string(file.user) + "/" + file.name;
 }
 
-bool IsDiskScreenFile(const DiskFile& file) { return EqualsIgnoringCase(file.extension, "SCR"); }
+bool IsDiskScreenFile(const DiskFile& file) {
+    if (EqualsIgnoringCase(file.extension, "SCR")) return true;
+    // A window is known by its name; another file may be a screen by its
+    // header: a backup that still says SCR, or the video memory saved whole.
+    if (IsDiskWindowFile(file) || !file.header) return false;
+    const DiskFileHeader& header = *file.header;
+    return EqualsIgnoringCase(header.extension, "SCR") ||
+           (header.load == kScreenLoad && header.length >= kLeastScreenLength &&
+            header.length <= kScreenLength);
+}
 
 bool IsDiskWindowFile(const DiskFile& file) { return EqualsIgnoringCase(file.extension, "WIN"); }
 
@@ -104,5 +119,7 @@ int FindDiskPlusPalette(const DiskImage& image, const DiskFile& picture) {
 std::string DiskFileOutputName(const DiskFile& file) { return OutputName(file, Stem(file)); }
 
 std::string DiskPictureOutputName(const DiskFile& file) {
-    return OutputName(file, IsDiskWindowFile(file) ? file.name : Stem(file));
+    bool ownName = IsDiskWindowFile(file) ||
+                   (IsDiskScreenFile(file) && !EqualsIgnoringCase(file.extension, "SCR"));
+    return OutputName(file, ownName ? file.name : Stem(file));
 }

@@ -21,7 +21,10 @@ bool ParseDiskFileName(std::string_view text, int* user, std::string* name);
 // for user U.
 std::string DiskFileName(const DiskFile& file);
 
-// Whether the file counts as a screen file: its extension is SCR, in any case.
+// Whether the file counts as a screen file: its extension is SCR, in any
+// case, or, unless it is a window file, its disk header names the extension
+// SCR (a backup, NAME.BAK) or loads it at &C000 with a length of &3F00 to
+// &4000 (the video memory saved under any name).
 bool IsDiskScreenFile(const DiskFile& file);
 
 // Whether the file counts as a window file: its extension is WIN, in any case.
@@ -41,8 +44,10 @@ int FindDiskPlusPalette(const DiskImage& image, const DiskFile& picture);
 std::string DiskFileOutputName(const DiskFile& file);
 
 // The name a picture file's output takes: DiskFileOutputName for a screen
-// file, and for a window file the same with its extension kept ("U/NAME.WIN"),
-// so that it never meets the output of a screen of the same name.
+// file named SCR (and any other file), and for a window file or a screen
+// under another name the same with its extension kept ("U/NAME.WIN",
+// "NAME.BAK"), so that it never meets the output of a screen of the same
+// name.
 std::string DiskPictureOutputName(const DiskFile& file);
 
 #endif

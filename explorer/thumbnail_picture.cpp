@@ -56,7 +56,9 @@ bool DiskThumbnail(std::span<const uint8_t> bytes, int32_t side, RgbPicture* thu
     // command's thumbnails, which read as much of it as its open reads (a
     // window that does not fit is none either).
     int32_t screenSize = int32_t(std::min<size_t>(picture.size(), size_t(kScreenFileReadLimit)));
-    if (kind == kScreenPicture && !IsCpcScreenFile(picture.data(), screenSize)) return false;
+    if (kind == kScreenPicture &&
+        !IsCpcScreenFile(picture.data(), screenSize, int64_t(picture.size())))
+        return false;
     std::vector<uint8_t> palette = FileBytesOf(bytes, image, FindDiskPalette(image, file));
     std::vector<uint8_t> kit = FileBytesOf(bytes, image, FindDiskPlusPalette(image, file));
     PlusPalette plus;

@@ -3,9 +3,9 @@
 // drawn with its palette and Plus palette files as the render command draws a
 // screen or window file (a window's picture its own size); the disk's own
 // picture chosen; and the image listed as JSON lines. A file that reads has
-// exactly its catalogue size, and the same bytes read from a file (which holds
-// only the readable files' sectors) give the same catalogue and the same
-// files' bytes.
+// exactly its catalogue size and the disk header its bytes begin with, and the same bytes read from
+// a file (which holds only the readable files' sectors) give the same catalogue and the same files'
+// bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -55,7 +55,8 @@ void CheckFileRead(const uint8_t* data, size_t size, int fromMemory, const DiskI
     for (size_t i = 0; i < image.files.size(); ++i) {
         const DiskFile& a = image.files[i];
         const DiskFile& b = fromFile.files[i];
-        if (a.name != b.name || a.user != b.user || a.size != b.size || a.error != b.error)
+        if (a.name != b.name || a.user != b.user || a.size != b.size || a.error != b.error ||
+            a.header != b.header)
             std::abort();
         std::vector<uint8_t> x, y;
         if (ExtractDiskFile(bytes, a, &x, &error) != ExtractDiskFile(held, b, &y, &error) || x != y)
@@ -83,8 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < disk->image.files.size(); ++i) {
         const DiskFile& file = disk->image.files[i];
         DiskFileHeader header;
-        if (ExtractDiskFile(held, file, &bytes, &error) && bytes.size() != file.size) std::abort();
-        ReadDiskFileHeader(bytes, &header);
+        bool extracted = ExtractDiskFile(held, file, &bytes, &error);
+        if (extracted && bytes.size() != file.size) std::abort();
+        // The header read with the catalogue is the one its bytes begin with.
+        bool hasHeader = ReadDiskFileHeader(bytes, &header);
+        if (extracted &&
+            (hasHeader != file.header.has_value() || (hasHeader && header != *file.header)))
+            std::abort();
+        if (!extracted && file.header) std::abort();
         DiskFileOutputName(file);
         int user = -1;
         std::string name;

@@ -41,6 +41,9 @@ Seeds ScreenFileSeeds() {
         {"compressed-after-header", Concat(DiskHeader(), compressed)},
         {"header-only", DiskHeader()},
         {"long-compressed", EncodeScreenBlocks(NoisyScreenImage(), 4096)},
+        {"false-header", WithFirstRecord(picture, "PIC.1   \x13\x01\x01", 0xC04000)},
+        {"header-of-a-file-cut-short",
+         Concat(DiskHeaderFor("PICTURE SCR", 2, 0xC000, 0x4000, 0xC000), shortDump)},
     };
 }
 
@@ -167,6 +170,18 @@ Seeds DiskImageSeeds() {
                          {0, "T.KIT", OnDisk(PlusPaletteBytes(kPlusWords))},
                          {1, "T.WIN", SampleWindowBody(9, 3)},
                          {1, "T.KIT", Bytes(20, 0x0F)}});
+             return WriteDiskImage(layout);
+         }()},
+        {"screens-under-other-names",
+         [] {
+             DiskLayout layout = FormattedDisk(TestFormat::kData, true, 1, 3);
+             WriteFiles(
+                 &layout, TestFormat::kData,
+                 {{0, "S.BAK",
+                   Concat(DiskHeaderFor("S       SCR", 2, 0x4000, 0x4000, 0), Bytes(1000, 0x51))},
+                  {0, "S.BIN",
+                   Concat(DiskHeaderFor("S       BIN", 2, 0xC000, 0x3F00, 0), Bytes(1000, 0x52))},
+                  {0, "F.BIN", WithFirstRecord(Bytes(1000, 0x53), "F.1        ", 0xC04000)}});
              return WriteDiskImage(layout);
          }()},
         {"sample-data-extended", SampleDiskImage(TestFormat::kData, true, 1)},

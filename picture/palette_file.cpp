@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "picture/file_name_case.h"
+
 #define PEN(colour) \
     colour, colour, colour, colour, colour, colour, colour, colour, colour, colour, colour, colour
 
@@ -71,21 +73,36 @@ char* MakePalettePath(const char* path, const char* extension) {
     return result;
 }
 
-PaletteRecord LoadPalette(const char* screenPath, FileBytes* file, FileFacts* facts) {
-    file->data = nullptr;
-    file->size = 0;
-    if (facts != nullptr) *facts = FileFacts{ENOMEM, 0};
-    char* palettePath = MakePalettePath(screenPath, "pal");
-    if (palettePath == nullptr) return BuiltInPaletteRecord();
-    int ok = ReadFileStart(palettePath, kPaletteFileReadLimit, file, facts);
-    std::free(palettePath);
-    if (!ok) return BuiltInPaletteRecord();
-    return PaletteFromFile(*file);
+char* FindPaletteFile(const char* screenPath) {
+    char* named = MakePalettePath(screenPath, "pal");
+    if (named == nullptr) return nullptr;
+    char* found = FindFileAnyCase(named);
+    std::free(named);
+    return found;
 }
 
-PaletteRecord PaletteFromFile(FileBytes file) {
+PaletteRecord LoadPalette(const char* screenPath, FileBytes* file, FileFacts* facts) {
+    char* palettePath = FindPaletteFile(screenPath);
+    PaletteRecord record = ReadPaletteFile(palettePath, file, facts);
+    std::free(palettePath);
+    return record;
+}
+
+PaletteRecord ReadPaletteFile(const char* palettePath, FileBytes* file, FileFacts* facts) {
+    file->data = nullptr;
+    file->size = 0;
+    FileFacts found{ENOMEM, 0};
+    if (facts == nullptr) facts = &found;
+    *facts = found;
+    if (palettePath == nullptr) return BuiltInPaletteRecord();
+    if (!ReadFileStart(palettePath, kPaletteFileReadLimit, file, facts))
+        return BuiltInPaletteRecord();
+    return PaletteFromFile(*file, facts->size);
+}
+
+PaletteRecord PaletteFromFile(FileBytes file, int64_t fileSize) {
     if (file.data == nullptr || file.size == 0) return BuiltInPaletteRecord();
-    int32_t offset = HasDiskHeader(file.data, file.size) ? kDiskHeaderSize : 0;
+    int32_t offset = HasDiskHeader(file.data, file.size, fileSize) ? kDiskHeaderSize : 0;
     // A file that is nothing but a disk header holds no record.
     if (file.size == offset) return BuiltInPaletteRecord();
     return PaletteRecord{file.data + offset, file.size - offset};

@@ -44,16 +44,28 @@ unsigned ExtensionLength(const char* path);
 // memory runs out. The caller frees it with std::free.
 char* MakePalettePath(const char* path, const char* extension);
 
+// The path of the palette file that belongs to `screenPath`: the file beside
+// it with the extension "pal" (MakePalettePath), found whatever its case
+// (FindFileAnyCase). A new string the caller frees with std::free, or null
+// when memory runs out.
+char* FindPaletteFile(const char* screenPath);
+
 // Reads the bytes that matter of the palette file that belongs to `screenPath`
-// into `file` (the caller owns and keeps them) and returns the record in use.
-// A palette file that is missing or cannot be read means the built-in palette;
-// `facts`, when given, tells which (its error is ENOENT for a missing file).
+// (FindPaletteFile) into `file` (the caller owns and keeps them) and returns
+// the record in use. A palette file that is missing or cannot be read means
+// the built-in palette; `facts`, when given, tells which (its error is ENOENT
+// for a missing file).
 PaletteRecord LoadPalette(const char* screenPath, FileBytes* file, FileFacts* facts = nullptr);
+
+// The same for the palette file at `palettePath`, found already; null (no
+// memory for its name) means the built-in palette.
+PaletteRecord ReadPaletteFile(const char* palettePath, FileBytes* file, FileFacts* facts = nullptr);
 
 // The record in use for the palette file bytes `file`: the record after a disk
 // header, or from the first byte, or the built-in one for no bytes or a header
-// alone.
-PaletteRecord PaletteFromFile(FileBytes file);
+// alone. `fileSize`, when given, is the size of the whole file whose start the
+// bytes are (HasDiskHeader).
+PaletteRecord PaletteFromFile(FileBytes file, int64_t fileSize = -1);
 
 // The screen mode, 0, 1 or 2, that a record asks for; any other value is 0.
 int PaletteMode(PaletteRecord record);

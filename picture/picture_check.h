@@ -18,7 +18,8 @@ bool IsProgramFile(const uint8_t* data, int32_t size);
 // Whether the `size` bytes at `data` can be a CPC screen file: no program,
 // and a body (after the disk header, if there is one) that is either raw of at
 // least kLeastScreenBytes bytes or "MJH" blocks that decode to at least as
-// many.
-bool IsCpcScreenFile(const uint8_t* data, int32_t size);
+// many. `fileSize`, when given, is the size of the whole file whose start the
+// bytes are (HasDiskHeader).
+bool IsCpcScreenFile(const uint8_t* data, int32_t size, int64_t fileSize = -1);
 
 #endif

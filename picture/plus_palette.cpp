@@ -15,8 +15,8 @@ PlusColour PlusColourOf(uint16_t word) {
     return PlusColour{Level(word >> 4), Level(word >> 8), Level(word)};
 }
 
-bool LoadPlusPalette(const uint8_t* data, int32_t size, PlusPalette* palette) {
-    int32_t offset = HasDiskHeader(data, size) ? kDiskHeaderSize : 0;
+bool LoadPlusPalette(const uint8_t* data, int32_t size, PlusPalette* palette, int64_t fileSize) {
+    int32_t offset = HasDiskHeader(data, size, fileSize) ? kDiskHeaderSize : 0;
     if (size - offset < kPlusPaletteSize) return false;
     for (int32_t pen = 0; pen < kPlusPalettePens; ++pen)
         palette->pens[pen] = PlusColourOf(ReadU16le(data + offset + 2 * pen));
@@ -25,8 +25,10 @@ bool LoadPlusPalette(const uint8_t* data, int32_t size, PlusPalette* palette) {
 
 int ReadPlusPaletteFile(const char* path, PlusPalette* palette, FileFacts* facts) {
     FileBytes file;
+    FileFacts found;
+    if (facts == nullptr) facts = &found;
     if (!ReadFileStart(path, kPlusPaletteFileReadLimit, &file, facts)) return 0;
-    bool read = LoadPlusPalette(file.data, file.size, palette);
+    bool read = LoadPlusPalette(file.data, file.size, palette, facts->size);
     std::free(file.data);
     return read ? 1 : 0;
 }

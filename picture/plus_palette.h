@@ -41,7 +41,8 @@ PlusColour PlusColourOf(uint16_t word);
 // Reads the pens' colours from a file's bytes. Returns false, leaving
 // `palette` as it was, when fewer than 32 bytes follow the disk header (or,
 // without one, when the file is shorter than 32 bytes).
-bool LoadPlusPalette(const uint8_t* data, int32_t size, PlusPalette* palette);
+bool LoadPlusPalette(const uint8_t* data, int32_t size, PlusPalette* palette,
+                     int64_t fileSize = -1);
 
 // Reads the Plus palette file at `path` into `palette`. Returns 1 when it was
 // read and long enough; 0 when it could not be read (`facts->error` says why)

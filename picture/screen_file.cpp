@@ -33,10 +33,10 @@ int ReadScreenFile(const char* path, FileBytes* file, FileFacts* facts) {
     return ReadFileStart(path, kScreenFileReadLimit, file, facts);
 }
 
-void LoadScreenImage(const uint8_t* data, int32_t size, uint8_t* image) {
+void LoadScreenImage(const uint8_t* data, int32_t size, uint8_t* image, int64_t fileSize) {
     const uint8_t* body = data;
     int32_t length = size;
-    if (HasDiskHeader(data, size)) {
+    if (HasDiskHeader(data, size, fileSize)) {
         body += kDiskHeaderSize;
         length -= kDiskHeaderSize;
     }

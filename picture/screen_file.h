@@ -30,7 +30,8 @@ void CopyAcrossPages(uint8_t* to, const uint8_t* from, size_t count);
 // Fills the 16,384-byte `image` from a screen file's bytes. Always succeeds:
 // whatever the file does not reach stays zero. A body shorter than 16,384
 // bytes is decoded as blocks; a longer one is raw, its first 16,384 bytes the
-// image, unless IsLongCompressedBody holds.
-void LoadScreenImage(const uint8_t* data, int32_t size, uint8_t* image);
+// image, unless IsLongCompressedBody holds. `fileSize`, when given, is the
+// size of the whole file whose start the bytes are (HasDiskHeader).
+void LoadScreenImage(const uint8_t* data, int32_t size, uint8_t* image, int64_t fileSize = -1);
 
 #endif

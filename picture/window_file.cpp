@@ -36,7 +36,7 @@ bool LoadWindow(const uint8_t* data, int32_t size, WindowFile* window, int64_t f
     const uint8_t* body = data;
     int32_t length = size;
     int64_t held = fileSize;
-    if (HasDiskHeader(data, size)) {
+    if (HasDiskHeader(data, size, fileSize)) {
         // The file's own bytes are as many as the header says; the rest of its
         // last record is padding.
         int64_t declared = DiskHeaderFileLength(data);

@@ -29,8 +29,8 @@ std::string DiskFileListing(const std::string& imageName, std::span<const uint8_
         return Line(object);
     }
     object["size"] = file.size;
-    DiskFileHeader header;
-    if (ReadDiskFileHeader(data, &header)) {
+    if (file.header) {
+        const DiskFileHeader& header = *file.header;
         object["header"] = Json{{"type", header.type},
                                 {"load", header.load},
                                 {"length", header.length},

@@ -27,14 +27,14 @@ std::string TooShort(int64_t size) {
 
 // The Plus palette file beside the loose file of `input`.
 void ReadLoosePlusPalette(const RenderInput& input, PlusPaletteSource* plus) {
-    std::string path = PlusPalettePath(input.path);
+    FoundFile kit = FindBeside(PlusPalettePath(input.path), PlusPalettePath(input.shown));
     FileFacts facts{0, 0};
-    plus->read = ReadPlusPaletteFile(path.c_str(), &plus->palette, &facts) == 1;
+    plus->read = ReadPlusPaletteFile(kit.path.c_str(), &plus->palette, &facts) == 1;
     plus->error = plus->read         ? ""
                   : facts.error == 0 ? TooShort(facts.size)
-                                     : BesideFailure(path, facts);
+                                     : BesideFailure(kit.path, facts);
     // A file that is not there is no Plus palette file.
-    if (plus->read || !plus->error.empty()) plus->shown = PlusPalettePath(input.shown);
+    if (plus->read || !plus->error.empty()) plus->shown = kit.shown;
 }
 
 // The Plus palette file of the same user beside the disk file of `input`.
@@ -103,7 +103,7 @@ int DescribePicture(const RenderInput& input, InputPicture* picture, PictureInfo
     bool isWindow = picture->drawn.kind == kWindowPicture;
     const uint8_t* data = state.screenFileData;
     int32_t size = state.screenFileSize;
-    bool header = HasDiskHeader(data, size);
+    bool header = HasDiskHeader(data, size, state.screenFacts.size);
     int32_t offset = header ? kDiskHeaderSize : 0;
     *info =
         PictureInfo{input.shown,
@@ -125,7 +125,7 @@ void ReleaseInputPicture(InputPicture* picture) { ReleaseDrawnPicture(&picture->
 
 std::string PaletteFailure(const RenderInput& input, const InputPicture& picture) {
     if (input.disk != nullptr) return picture.held.paletteError;
-    return BesideFailure(PalettePath(input.path), picture.drawn.state.paletteFacts);
+    return BesideFailure(picture.held.palettePath, picture.drawn.state.paletteFacts);
 }
 
 std::string PlusPalettePath(const std::string& path) { return PathBeside(path, "kit"); }

@@ -157,7 +157,9 @@ JobOutcome RenderInputFile(InputPicture* picture, const RenderInput& input,
     if (!OpenInput(picture, input, options.mode)) return kJobFailed;
     const PictureState& state = picture->drawn.state;
     if (options.kind == kThumbnail &&
-        !(error = ThumbnailRefusal(input, state.screenFileData, state.screenFileSize)).empty()) {
+        !(error = ThumbnailRefusal(input, state.screenFileData, state.screenFileSize,
+                                   state.screenFacts.size))
+             .empty()) {
         Fail(input.shown, error);
         return kJobFailed;
     }
@@ -229,8 +231,9 @@ InputFiles RunInputs(const std::vector<RenderInput>& found, int threads) {
         }
         bool window = InputKind(input) == kWindowPicture;
         files.push_back({input.path, window ? "window file" : "screen file"});
-        files.push_back({PalettePath(input.path), "palette file"});
-        files.push_back({PlusPalettePath(input.path), "Plus palette file"});
+        // The files beside it as its open finds them, whatever their case.
+        files.push_back({FindBeside(PalettePath(input.path), "").path, "palette file"});
+        files.push_back({FindBeside(PlusPalettePath(input.path), "").path, "Plus palette file"});
     }
     InputFiles inputs;
     AddInputFiles(&inputs, files, threads);

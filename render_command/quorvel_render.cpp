@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/file_name_case.h"
 #include "picture/screen_file.h"
 #include "qpv_version.h"
 #include "render_command/disk_listing.h"
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", kProgram, QPV_VERSION);
         return FinishOutput(kExitOk);
     }
+    // The folders of a run are looked through once for names in any case.
+    FolderNamesKept kept;
     if (options.list)
         status = List(options);
     else

@@ -306,8 +306,11 @@ int PrepareSource(const RenderInput& input, InputSource* held, std::string* erro
     held->palette.clear();
     held->paletteError.clear();
     if (input.disk == nullptr) {
+        FoundFile palette = FindBeside(PalettePath(input.path), PalettePath(input.shown));
+        held->palettePath = palette.path;
+        held->paletteShown = palette.shown;
         held->source = PathSource(input.path.c_str());
-        held->paletteShown = PalettePath(input.shown);
+        held->source.palettePath = held->palettePath.c_str();
         return 1;
     }
     const DiskInput& disk = *input.disk;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "disk/disk_image.h"
+#include "picture/file_name_case.h"
 #include "viewer/picture_state.h"
 
 // A disk image of the run: its file and its catalogue, read while the inputs
@@ -62,6 +63,7 @@ struct InputSource {
     PictureSource source;
     std::vector<uint8_t> screen;
     std::vector<uint8_t> palette;
+    std::string palettePath;  // beside a loose file, the palette file as found
     std::string paletteShown;
     std::string paletteError;
 };
@@ -76,9 +78,11 @@ typedef std::function<void(const std::string& name, const std::string& reason)> 
 
 // The inputs named by `arguments`, in order. A file is one input, its output
 // PictureOutputName of its file name. A disk image (known by its signature,
-// whatever its name) gives the inputs of its screen files (extension SCR) and
-// window files (extension WIN) in the order of their first directory entries,
-// each going to GAME/NAME.png (GAME/NAME.WIN.png for a window), or below
+// whatever its name) gives the inputs of its screen files (extension SCR, or
+// a screen by its disk header: IsDiskScreenFile) and window files (extension
+// WIN) in the order of their first directory entries, each going to
+// GAME/NAME.png (GAME/NAME.WIN.png for a window, GAME/NAME.BAK.png for a
+// screen under another name: DiskPictureOutputName), or below
 // GAME/U/ for user U other than 0, GAME being the image's file name without
 // its extension. IMAGE/NAME.EXT (user 0) and IMAGE/U/NAME.EXT (user U) name
 // one file of an image, of any extension, which goes to NAME.png or U/NAME.png

@@ -11,11 +11,13 @@
 #include "render_command/render_inputs.h"
 
 // Why no thumbnail is made of `input`, whose screen file's bytes as its open
-// read them are the `size` bytes at `data`; "" when one is. A loose file named
+// read them are the `size` bytes at `data`, the start of a file of `fileSize`
+// bytes; "" when one is. A loose file named
 // as a disk image (".dsk" in any case) is an input of its own only when it
 // lacks a disk image's signature, and is refused; so are programs, and screen
 // files that IsCpcScreenFile refuses (a window file that does not fit has no
 // picture at all).
-std::string ThumbnailRefusal(const RenderInput& input, const uint8_t* data, int32_t size);
+std::string ThumbnailRefusal(const RenderInput& input, const uint8_t* data, int32_t size,
+                             int64_t fileSize);
 
 #endif

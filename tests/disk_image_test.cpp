@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,8 +95,31 @@ TEST(DiskImage, TwoExtentScreenWithItsHeader) {
     EXPECT_EQ(header.load, 0xC000u);
     EXPECT_EQ(header.length, 0x4000u);
     EXPECT_EQ(header.exec, 0xC000u);
+    EXPECT_EQ(header.extension, "SCR");
     ASSERT_EQ(Extract(image, 0, "RAW.SCR", &bytes), "");
     EXPECT_FALSE(ReadDiskFileHeader(bytes, &header));
+}
+
+TEST(DiskImage, EachFilesHeaderIsReadWithTheCatalogue) {
+    // A header of a file cut short still counts; a first record that passes
+    // the checksum by chance, with a length past the file's end and a '.' in
+    // its name field, does not.
+    Bytes shortScreen =
+        Concat(DiskHeaderFor("SHORT   BAK", 2, 0xC000, 0x4000, 0xC000), Bytes(0x4000 - 128, 0x11));
+    Bytes falseHeader = WithFirstRecord(Bytes(0x4000, 0x22), "PIC.1   \x13\x01\x01", 0xC04000);
+    Bytes marked = DiskHeaderFor("MARKED  \xD3\xC3\xD2", 2, 0x4000, 300, 0);
+    Disk image = Read(DiskImageOf({{0, "SHORT.BAK", shortScreen},
+                                   {0, "FALSE.BIN", falseHeader},
+                                   {0, "RAW.SCR", Bytes(0x4000, 0x33)},
+                                   {0, "MARKED.BIN", Concat(marked, Bytes(300, 0))}}));
+    ASSERT_EQ(image.files.size(), 4u);
+    ASSERT_TRUE(image.files[0].header);
+    EXPECT_EQ(*image.files[0].header, (DiskFileHeader{2, 0xC000, 0x4000, 0xC000, "BAK"}));
+    EXPECT_FALSE(image.files[1].header);
+    EXPECT_FALSE(image.files[2].header);
+    // The extension's attribute bits are masked.
+    ASSERT_TRUE(image.files[3].header);
+    EXPECT_EQ(*image.files[3].header, (DiskFileHeader{2, 0x4000, 300, 0, "SCR"}));
 }
 
 TEST(DiskImage, NamesDropAttributeBitsAndTrailingSpaces) {
@@ -741,6 +765,45 @@ TEST(DiskScreenFile, ExtensionScrInAnyCase) {
     for (const auto& [extension, screen] : cases) {
         DiskFile file{0, std::string("X.") + extension, extension, 0, "", {}, 0};
         EXPECT_EQ(IsDiskScreenFile(file), screen) << extension;
+    }
+}
+
+// Under another name, a file is a screen by its header: one that names the
+// extension SCR, or loads it at &C000 with a length of &3F00 to &4000. Its
+// output keeps its own name, so that it never meets NAME.SCR's.
+TEST(DiskScreenFile, ScreensUnderOtherNamesByTheirHeader) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::optional<DiskFileHeader> header;
+        bool screen;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"BackupThatSaysScr", "SHOT.BAK", DiskFileHeader{2, 0x4000, 100, 0, "SCR"}, true,
+         "SHOT.BAK"},
+        {"ScrInAnyCase", "SHOT.BAK", DiskFileHeader{2, 0, 0, 0, "scr"}, true, "SHOT.BAK"},
+        {"VideoMemory", "SHOT.BIN", DiskFileHeader{2, 0xC000, 0x4000, 0, "BIN"}, true, "SHOT.BIN"},
+        {"VideoMemoryLessItsLast256Bytes", "SHOT.1", DiskFileHeader{2, 0xC000, 0x3F00, 0, "1"},
+         true, "SHOT.1"},
+        {"NoExtension", "SHOT", DiskFileHeader{0, 0xC000, 0x3F80, 0, ""}, true, "SHOT"},
+        {"ShorterThanTheScreen", "SHOT.BIN", DiskFileHeader{2, 0xC000, 0x3EFF, 0, "BIN"}, false,
+         "SHOT"},
+        {"LongerThanTheScreen", "SHOT.BIN", DiskFileHeader{2, 0xC000, 0x4001, 0, "BIN"}, false,
+         "SHOT"},
+        {"LoadedElsewhere", "SHOT.BIN", DiskFileHeader{2, 0xC001, 0x4000, 0, "BIN"}, false, "SHOT"},
+        {"NoHeader", "SHOT.BIN", std::nullopt, false, "SHOT"},
+        {"NamedScr", "SHOT.SCR", DiskFileHeader{2, 0, 0, 0, "BIN"}, true, "SHOT"},
+        {"AWindowStaysAWindow", "SHOT.WIN", DiskFileHeader{2, 0xC000, 0x4000, 0, "SCR"}, false,
+         "SHOT.WIN"},
+    };
+    for (const Case& c : cases) {
+        std::string name = c.file;
+        size_t dot = name.find('.');
+        DiskFile file{0, name,    dot == std::string::npos ? "" : name.substr(dot + 1), 0, "", {},
+                      0, c.header};
+        EXPECT_EQ(IsDiskScreenFile(file), c.screen) << c.name;
+        EXPECT_EQ(DiskPictureOutputName(file), c.output) << c.name;
     }
 }
 

@@ -322,6 +322,32 @@ TEST_F(PictureStateTest, ManyOpensInARowKeepOneBitmap) {
 // A picture whose files come as bytes (kept inside another file) opens exactly
 // as the same files on disk do, on a state of the caller's own, which the one
 // picture of the run does not see.
+TEST_F(PictureStateTest, AFirstRecordIsAHeaderUnlessItsLengthAndNameSayOtherwise) {
+    // A raw screen whose first record passes the checksum by chance, with a
+    // '.' in its name field and a length past the file's end, is all picture;
+    // a real header on a file cut short is skipped.
+    Bytes screen = MarkedScreen();
+    Bytes falseHeader = WithFirstRecord(screen, "PIC.1   \x13\x01\x01", 0xC04000);
+    Bytes body(screen.begin(), screen.end() - 128);
+    Bytes cutShort = Concat(DiskHeaderFor("PICTURE SCR", 2, 0xC000, 16384, 0xC000), body);
+    struct Case {
+        const char* name;
+        Bytes file;
+        Bytes image;
+    };
+    const Case cases[] = {
+        {"FalseHeader", falseHeader, falseHeader},
+        {"RealHeaderOnAShortFile", cutShort, Concat(body, Bytes(128, 0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.Write("PIC.SCR", c.file);
+        OpenPicture(path.c_str());
+        ASSERT_NE(State().screenImage, nullptr);
+        EXPECT_TRUE(std::equal(c.image.begin(), c.image.end(), State().screenImage));
+    }
+}
+
 TEST_F(PictureStateTest, BytesInMemoryOpenAsTheSameFilesOnDisk) {
     struct Case {
         const char* name;

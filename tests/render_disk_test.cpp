@@ -13,6 +13,7 @@
 
 #include "tests/support/disk_writer.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tool_run.h"
 #include "tests/support/window_fixtures.h"
@@ -330,6 +331,73 @@ TEST(RenderDiskTest, ThumbnailOfTheFirstReadableScreenFile) {
     EXPECT_EQ(run.err,
               "quorvel-render: " + empty + ": no screen or window files on the disk image\n");
     EXPECT_FALSE(fs::exists(none));
+}
+
+// Screens under other names, known by their disk headers: a backup whose
+// header still names SCR (here loaded elsewhere, so that the name alone
+// tells), and the video memory saved at &C000 as NAME.BIN or with no
+// extension. Each is drawn as a screen file of its own name, in pictures,
+// thumbnails, --info and --list; a file loaded elsewhere is none.
+TEST(RenderDiskTest, ScreensUnderOtherNamesAreFoundByTheirHeaders) {
+    Bytes screen = SampleScreenImage();
+    Bytes marked = MarkedScreen();
+    const std::vector<TestFile> files = {
+        {0, "CODE.BIN", Concat(DiskHeaderFor("CODE    BIN", 2, 0x4000, 0x4000, 0x4000), marked)},
+        {0, "SHOT.BAK", Concat(DiskHeaderFor("SHOT    SCR", 2, 0x4000, 0x4000, 0), screen)},
+        {0, "SHOT.PAL", FixturePalette(0)},
+        {0, "PLAN.BIN", HeaderedScreen("PLAN    BIN", marked)},
+        {2, "TITLE",
+         Concat(DiskHeaderFor("TITLE", 2, 0xC000, 0x3F00, 0),
+                Bytes(marked.begin(), marked.end() - 256))},
+    };
+    TempDir dir;
+    std::string image = dir.Write("game.dsk", ImageOf(TestFormat::kData, true, 1, files));
+    std::map<std::string, std::string> loose = WriteLoose(dir, "loose", files);
+    const std::vector<std::pair<std::string, std::string>> screens = {
+        {"SHOT.BAK", "game/SHOT.BAK.png"},
+        {"PLAN.BIN", "game/PLAN.BIN.png"},
+        {"2/TITLE", "game/2/TITLE.png"},
+    };
+
+    fs::create_directory(dir.path() / "out");
+    ToolRun run = RunTool({"--out-dir", dir.File("out"), image});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "3 written, 0 failed\n");
+    std::map<std::string, std::string> written = Snapshot(dir.path() / "out");
+    EXPECT_EQ(written.size(), screens.size());
+    for (const auto& [name, output] : screens) {
+        SCOPED_TRACE(name);
+        // As the same bytes loose, with the palette file beside SHOT.BAK.
+        std::string expected = dir.File("expected.png");
+        ASSERT_EQ(RunTool({loose.at(name), expected}).status, 0);
+        ASSERT_EQ(written.count(output), 1u);
+        EXPECT_TRUE(written.at(output) == Contents(expected));
+    }
+
+    // The disk's thumbnail is the first of them.
+    std::string thumbnail = dir.File("thumbnail.png");
+    std::string expected = dir.File("expected.png");
+    ASSERT_EQ(RunTool({"--thumbnail", "96", image, thumbnail}).status, 0);
+    ASSERT_EQ(RunTool({"--thumbnail", "96", loose.at("SHOT.BAK"), expected}).status, 0);
+    EXPECT_TRUE(Contents(thumbnail) == Contents(expected));
+
+    run = RunTool({"--info", image});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), screens.size()) << run.out;
+    for (size_t i = 0; i < screens.size(); ++i)
+        EXPECT_EQ(nlohmann::json::parse(lines[i])["file"], image + "/" + screens[i].first);
+
+    run = RunTool({"--list", image});
+    ASSERT_EQ(run.status, 0) << run.err;
+    lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), files.size()) << run.out;
+    const bool isScreen[] = {false, true, false, true, true};
+    for (size_t i = 0; i < files.size(); ++i) {
+        nlohmann::json listed = nlohmann::json::parse(lines[i]);
+        EXPECT_EQ(listed["screen"], isScreen[i]) << files[i].name;
+        EXPECT_EQ(listed["window"], false) << files[i].name;
+    }
 }
 
 TEST(RenderDiskTest, ImagesAndNamesThatDoNotGiveAFile) {

@@ -4,6 +4,7 @@
 // command draws from the same bytes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -326,6 +327,55 @@ TEST(RenderWindowTest, PlusPaletteGivesThePensColoursLooseAndOnDisks) {
         // The mode is the palette file's, 0: the pens are the plain screen's.
         ExpectTopLeftPens(png, plain);
     }
+}
+
+// Files copied off a disk are named in capitals: the palette file and the Plus
+// palette file beside TITRE.WIN are TITRE.PAL and TITRE.KIT, found as Windows
+// finds them, for the picture, its thumbnail and --info alike, which come out
+// as beside files named as the viewer names them.
+TEST(RenderWindowTest, FilesBesideAPictureAreFoundWhateverTheirCase) {
+    TempDir dir;
+    Bytes window = OnDisk(WindowOfScreen(kScreen, 160, 50));
+    for (const char* folder : {"capitals", "named"}) {
+        bool capitals = std::string(folder) == "capitals";
+        fs::create_directory(dir.path() / folder);
+        dir.Write(folder + std::string("/TITRE.WIN"), window);
+        dir.Write(folder + std::string(capitals ? "/TITRE.PAL" : "/TITRE.pal"), FixturePalette(0));
+        dir.Write(folder + std::string(capitals ? "/TITRE.KIT" : "/TITRE.kit"), kPlusPalette);
+    }
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--thumbnail", "64"}}) {
+        SCOPED_TRACE(options.empty() ? "picture" : "thumbnail");
+        std::vector<std::string> pictures;
+        for (const char* folder : {"capitals", "named"}) {
+            std::vector<std::string> arguments = options;
+            arguments.push_back(dir.File(folder + std::string("/TITRE.WIN")));
+            arguments.push_back(
+                dir.File(folder + std::string(options.empty() ? "" : "-64") + ".png"));
+            ToolRun run = RunTool(arguments);
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+            pictures.push_back(arguments.back());
+        }
+        EXPECT_EQ(ReadFileBytes(pictures[0]), ReadFileBytes(pictures[1]));
+    }
+    EXPECT_EQ(PaletteOf(ReadIndexed(dir.File("capitals.png"))), PlusColours());
+    ToolRun info = RunTool({"--info", dir.File("capitals/TITRE.WIN")});
+    ASSERT_EQ(info.status, 0) << info.err;
+    Json line = Json::parse(info.out);
+    // Named as found (on Windows, whose names have no case, as looked up).
+    auto folded = [](const Json& name) {
+        std::string text = name.is_string() ? name.get<std::string>() : "";
+        for (char& c : text) c = char(std::tolower(uint8_t(c)));
+        return text;
+    };
+    EXPECT_EQ(folded(line["palette"]), folded(dir.File("capitals/titre.pal")));
+    EXPECT_EQ(line["mode"], 0);
+    EXPECT_EQ(folded(line["plus_palette"]), folded(dir.File("capitals/titre.kit")));
+    // No output replaces the palette file found.
+    ToolRun onPalette = RunTool({dir.File("capitals/TITRE.WIN"), dir.File("capitals/TITRE.PAL")});
+    EXPECT_EQ(onPalette.status, 1);
+    EXPECT_EQ(ReadFileBytes(dir.File("capitals/TITRE.PAL")), FixturePalette(0));
 }
 
 // A Plus palette file that cannot be read, or is too short, is a warning, and

@@ -72,6 +72,12 @@ Bytes LoadImage(const Bytes& file, bool* guardsIntact) {
     return image.Contents();
 }
 
+// A file of `size` bytes, a pattern behind a first record that passes the
+// disk header's checksum (WithFirstRecord).
+Bytes FileWithRecord(const std::string& nameField, uint32_t length, size_t size) {
+    return WithFirstRecord(Pattern(size), nameField, length);
+}
+
 TEST(HasDiskHeader, ChecksumOverTheFirst67Bytes) {
     struct Case {
         const char* name;
@@ -87,7 +93,9 @@ TEST(HasDiskHeader, ChecksumOverTheFirst67Bytes) {
     std::fill(restIgnored.begin() + 69, restIgnored.end(), 0xFF);
     Bytes checksumNotSummed = header;
     checksumNotSummed[66] ^= 0x20;  // the last summed byte
+    // Every byte summed high but the length, which a file of 128 bytes holds.
     Bytes allHigh(128, 0xFF);
+    std::fill(allHigh.begin() + 64, allHigh.begin() + 67, 0);
     Bytes zeroPrefixRestSet(128, 0);
     std::fill(zeroPrefixRestSet.begin() + 69, zeroPrefixRestSet.end(), 0x55);
     Bytes longFile = Concat(header, Pattern(20000));
@@ -104,6 +112,18 @@ TEST(HasDiskHeader, ChecksumOverTheFirst67Bytes) {
         {"ZeroSumWithOtherBytesSet", zeroPrefixRestSet, false},
         {"HeaderOfALongFile", longFile, true},
         {"EmptyData", Bytes(), false},
+        // A length past the file's end and a name field no file name fills:
+        // a picture whose first record passes the checksum by chance.
+        {"PictureWithADotInTheNameField", FileWithRecord("PIC.1   \x13\x01\x01", 0xC04000, 16384),
+         false},
+        {"ControlCharacterInTheName", FileWithRecord("PIC\x05    SCR", 16385, 16384), false},
+        {"ByteAboveTildeInTheName", FileWithRecord("PIC\x7F    SCR", 16385, 16384), false},
+        {"Bit7OfTheNameCounts", FileWithRecord("\xD0IC     SCR", 16385, 16384), false},
+        {"Bit7OfTheExtensionIsMasked", FileWithRecord("PIC     \xD3\xC3\xD2", 16385, 16384), true},
+        // Either alone leaves a header: a real one on a file cut short, or an
+        // odd name whose length the file holds.
+        {"RealHeaderOfAFileCutShort", FileWithRecord("PICTURE SCR", 16384, 16256), true},
+        {"OddNameWithinTheFile", FileWithRecord("PIC.1   \x13\x01\x01", 16384, 16384), true},
     };
     for (const Case& c : cases) {
         Bytes exact(c.data);
@@ -195,7 +215,17 @@ TEST(LoadScreenImage, RawCompressedAndHeader) {
     };
     Bytes raw = Pattern(16384);
     Bytes picture = SampleScreenImage();
-    Bytes accidentalHeader = WithChecksum(Pattern(16384));
+    // A record that passes the checksum by chance, with a length the file
+    // holds: nothing tells it from a header.
+    Bytes accidentalHeader = Pattern(16384);
+    std::fill(accidentalHeader.begin() + 64, accidentalHeader.begin() + 67, 0);
+    accidentalHeader = WithChecksum(accidentalHeader);
+    // One whose length is past the file's end and whose name field holds a
+    // '.' is the picture's first bytes.
+    Bytes falseHeader = FileWithRecord("PIC.1   \x13\x01\x01", 0xC04000, 16384);
+    // A real header on a file cut short.
+    Bytes cutShort =
+        Concat(DiskHeaderFor("PICTURE SCR", 2, 0xC000, 16384, 0xC000), Pattern(16384 - 128));
     Bytes accidentalHeaderThenBlocks = accidentalHeader;
     for (size_t i = 128; i < accidentalHeaderThenBlocks.size(); ++i) {
         accidentalHeaderThenBlocks[i] = 0;
@@ -223,6 +253,8 @@ TEST(LoadScreenImage, RawCompressedAndHeader) {
          Padded(Bytes(accidentalHeader.begin() + 128, accidentalHeader.end()), 16384)},
         {"AccidentalChecksumBeforeBlocks", accidentalHeaderThenBlocks,
          Padded({0x41, 0x42, 0x43, 0x44, 0x45}, 16384)},
+        {"FalseHeaderIsPartOfThePicture", falseHeader, falseHeader},
+        {"RealHeaderOnAFileCutShort", cutShort, Padded(Pattern(16384 - 128), 16384)},
         {"BlankFirstLineIsNoHeader", blankFirstLine, blankFirstLine},
         {"StrayByteBeforeSignatureIsRaw", strayBeforeSignature,
          Padded(strayBeforeSignature, 16384)},

@@ -310,6 +310,23 @@ TEST_P(ViewerWindowTest, UnreadableFileKeepsThePreviousPicture) {
     EXPECT_EQ(RunViewer(), 0);
 }
 
+TEST_P(ViewerWindowTest, PaletteFileNamedInCapitalsIsFoundAsOnWindows) {
+    // Files copied off a disk: TITRE.WIN, drawn as a screen, with TITRE.PAL
+    // in mode 2, where the viewer names TITRE.pal.
+    std::string path = dir_.Write("TITRE.WIN", MarkedScreen());
+    dir_.Write("TITRE.PAL", FixturePalette(2));
+    Resize(640, 200);
+    Open(path);
+    Then([](HWND window) {
+        ExpectShowsPicture(window);
+        ExpectFirstPixels(window, kFixtureColours, kMarkedFirstPens[2]);
+    });
+    // The palette file's mode holds.
+    Choose(CMD_MODE0);
+    Then([](HWND window) { ExpectFirstPixels(window, kFixtureColours, kMarkedFirstPens[2]); });
+    EXPECT_EQ(RunViewer(), 0);
+}
+
 TEST_P(ViewerWindowTest, ExitReleasesEveryPictureBuffer) {
     std::string path = dir_.Write("MARKED.SCR", MarkedScreen());
     dir_.Write("MARKED.pal", FixturePalette(2));

@@ -51,12 +51,14 @@ int ReadScreen(PictureState* s, const PictureSource& source) {
 PaletteRecord ReadPalette(PictureState* s, const PictureSource& source) {
     FileBytes palette{nullptr, 0};
     PaletteRecord record = BuiltInPaletteRecord();
-    if (source.path != nullptr) {
+    if (source.palettePath != nullptr) {
+        record = ReadPaletteFile(source.palettePath, &palette, &s->paletteFacts);
+    } else if (source.path != nullptr) {
         record = LoadPalette(source.path, &palette, &s->paletteFacts);
     } else if (source.paletteBytes != nullptr) {
         s->paletteFacts = FileFacts{0, source.paletteSize};
         if (CopyStart(source.paletteBytes, source.paletteSize, kPaletteFileReadLimit, &palette))
-            record = PaletteFromFile(palette);
+            record = PaletteFromFile(palette, source.paletteSize);
         else
             s->paletteFacts.error = ENOMEM;
     }
@@ -103,7 +105,7 @@ int LoadPictureFrom(PictureState* s, const PictureSource& source) {
         s->screenImage = nullptr;
         return 0;
     }
-    LoadScreenImage(s->screenFileData, s->screenFileSize, s->screenImage);
+    LoadScreenImage(s->screenFileData, s->screenFileSize, s->screenImage, s->screenFacts.size);
     s->currentPalette = BuiltInPaletteRecord();
     // An empty screen file has no palette file worth looking for.
     if (s->screenFileSize > 0) s->currentPalette = ReadPalette(s, source);

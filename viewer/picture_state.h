@@ -25,15 +25,17 @@ struct PictureState {
 extern PictureState gPictureState;
 
 // Where a picture's files come from: the path of a screen file, whose palette
-// file lies beside it, or both files' bytes already in memory (a picture kept
-// inside another file). With `path` null, `paletteBytes` null means no palette
-// file.
+// file lies beside it (at `palettePath` when the caller found it already, as
+// FindPaletteFile finds it), or both files' bytes already in memory (a picture
+// kept inside another file). With `path` null, `paletteBytes` null means no
+// palette file.
 struct PictureSource {
     const char* path;
     const uint8_t* screenBytes;
     int64_t screenSize;
     const uint8_t* paletteBytes;
     int64_t paletteSize;
+    const char* palettePath = nullptr;
 };
 
 PictureSource PathSource(const char* path);

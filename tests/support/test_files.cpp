@@ -1,5 +1,6 @@
 #include "tests/support/test_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -64,6 +65,16 @@ Bytes WithChecksum(Bytes bytes) {
     bytes[67] = uint8_t(sum & 0xFF);
     bytes[68] = uint8_t(sum >> 8);
     return bytes;
+}
+
+Bytes WithFirstRecord(Bytes file, const std::string& nameField, uint32_t length) {
+    file[0] = 0;
+    std::copy(nameField.begin(), nameField.end(), file.begin() + 1);
+    file[18] = 1;
+    file[64] = uint8_t(length);
+    file[65] = uint8_t(length >> 8);
+    file[66] = uint8_t(length >> 16);
+    return WithChecksum(file);
 }
 
 Bytes DiskHeader(const std::string& name) { return DiskHeaderFor(name, 2, 0, 0, 0); }

@@ -49,6 +49,11 @@ Bytes WithChecksum(Bytes bytes);
 Bytes DiskHeaderFor(const std::string& name, uint8_t type, uint16_t load, uint32_t length,
                     uint16_t exec);
 
+// `file` (128 bytes or more) with a first record that passes the disk
+// header's checksum whatever else it holds: user 0, the 11 bytes of
+// `nameField` at bytes 1 to 11, file type 1 and `length` at bytes 64 to 66.
+Bytes WithFirstRecord(Bytes file, const std::string& nameField, uint32_t length);
+
 // The same for a binary file named `name`, its other fields zero.
 Bytes DiskHeader(const std::string& name = "PICTURE SCR");
 
