@@ -47,6 +47,6 @@ int ParseArguments(int argc, char** argv, Options* options);
 std::vector<const char*> PathArguments(const Options& options);
 
 // The text --help shows.
-extern const char* const kUsage;
+std::string UsageText();
 
 #endif

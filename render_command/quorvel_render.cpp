@@ -46,7 +46,8 @@ int Render(const Options& options) {
     }
     std::vector<const char*> screens = PathArguments(options);
     if (!options.outDir) screens.resize(1);
-    std::vector<RenderInput> found = FindInputs(screens, options.recursive, options.jobs);
+    std::vector<RenderInput> found = FindInputs(screens, options.recursive, options.jobs,
+                                                "a folder: use --recursive (-r) with --out-dir");
     if (!options.outDir) {
         // One output: a disk image gives its own picture.
         if (found.empty()) {
@@ -90,8 +91,8 @@ int Describe(const Options& options) {
         std::printf("%s\n", InfoErrorJson(name, reason).c_str());
         status = kExitFailed;
     };
-    std::vector<RenderInput> found =
-        FindInputs(PathArguments(options), options.recursive, options.jobs);
+    std::vector<RenderInput> found = FindInputs(PathArguments(options), options.recursive,
+                                                options.jobs, "a folder: use --recursive (-r)");
     InputPicture picture{};
     for (RenderInput& input : found) {
         DescribeInput(&picture, input, fail);
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
     int status = ParseArguments(argc, argv, &options);
     if (status != kExitOk) return status;
     if (options.help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(UsageText().c_str(), stdout);
         return FinishOutput(kExitOk);
     }
     if (options.version) {

@@ -134,11 +134,16 @@ struct Step {
 Step Found(RenderInput input) { return Step{Step::kFound, "", "", {std::move(input)}}; }
 
 // A file named on the command line: a disk image, known by its signature
-// whatever its name; one file of an image; or a screen file.
-void ReadArgument(Step* step) {
+// whatever its name; one file of an image; or a screen file. A folder fails
+// with `folderError`.
+void ReadArgument(Step* step, const std::string& folderError) {
     const std::string& argument = step->shown;
     std::string name = PathText(FileSystemPath(argument).filename());
     ImageRead read = ReadImageFile(argument);
+    if (read.facts.file.error == kNotRegularFile && FolderCheck(argument) == 0) {
+        step->inputs.push_back(FailedInput(argument, folderError));
+        return;
+    }
     if (read.facts.file.error == 0 && read.facts.signature) {
         if (read.disk == nullptr)
             step->inputs.push_back(FailedInput(argument, read.error));
@@ -178,12 +183,12 @@ void ReadFolderImage(Step* step) {
         AddPictureFiles(read.disk, step->shown, step->output, &step->inputs);
 }
 
-void ReadStep(Step* step) {
+void ReadStep(Step* step, const std::string& folderError) {
     switch (step->kind) {
         case Step::kFound:
             break;
         case Step::kArgument:
-            ReadArgument(step);
+            ReadArgument(step, folderError);
             break;
         case Step::kFolderScreen:
             ReadFolderScreen(step);
@@ -359,7 +364,7 @@ std::string PathBeside(const std::string& path, const char* extension) {
 std::string PalettePath(const std::string& screenPath) { return PathBeside(screenPath, "pal"); }
 
 std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, bool recursive,
-                                    int threads) {
+                                    int threads, const std::string& folderError) {
     std::vector<Step> steps;
     for (const char* argument : arguments) {
         std::error_code error;
@@ -369,7 +374,7 @@ std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, b
             steps.push_back(Step{Step::kArgument, argument, "", {}});
     }
     // A step reads a file or looks one up; a thread is worth a few of them.
-    OnThreads(steps.size(), threads, 4, [&](size_t i) { ReadStep(&steps[i]); });
+    OnThreads(steps.size(), threads, 4, [&](size_t i) { ReadStep(&steps[i], folderError); });
     std::vector<RenderInput> inputs;
     for (Step& step : steps) {
         for (RenderInput& input : step.inputs) inputs.push_back(std::move(input));

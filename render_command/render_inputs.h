@@ -89,11 +89,12 @@ typedef std::function<void(const std::string& name, const std::string& reason)> 
 // PictureOutputName gives it, or with the image's output folder in place of
 // the image; links to folders are not followed. A folder that cannot be read,
 // an image that cannot be read, a file that is not on its image and a link
-// that cannot be followed are inputs with their error, in their place. The
-// folders are walked on this thread; the files they hold and the files named
-// are read on up to `threads` threads, each disk image once for its catalogue.
+// that cannot be followed are inputs with their error, in their place, as is
+// a folder named without `recursive`, with `folderError`. The folders are
+// walked on this thread; the files they hold and the files named are read on
+// up to `threads` threads, each disk image once for its catalogue.
 std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, bool recursive,
-                                    int threads);
+                                    int threads, const std::string& folderError = "a folder");
 
 // The name of a screen file without its extension, as the palette file's name
 // is found: the characters after its last dot, unless that dot is its first.

@@ -72,6 +72,14 @@ TEST(RenderOptionsTest, EverySpellingOfAnOptionDoesTheSame) {
         {{"-rq", "--out-dir", "OUT", "MANY"}, {"-r", "--quiet", "--out-dir", "OUT", "MANY"}},
         {{"-rn", "--out-dir", "OUT", "MANY"}, {"-r", "--no-clobber", "--out-dir", "OUT", "MANY"}},
         {{"--", "SCREEN", "PNG"}, {"SCREEN", "PNG"}},
+        // Long options shortened while they name one option.
+        {{"--thumb", "64", "SCREEN", "PNG"}, {"--thumbnail", "64", "SCREEN", "PNG"}},
+        {{"--mo=0", "SCREEN", "PNG"}, {"--mode", "0", "SCREEN", "PNG"}},
+        {{"--out", "OUT", "--j=2", "-r", "MANY"},
+         {"--out-dir", "OUT", "--jobs", "2", "-r", "MANY"}},
+        {{"--r", "--qu", "--no", "--out-dir", "OUT", "MANY"},
+         {"--recursive", "--quiet", "--no-clobber", "--out-dir", "OUT", "MANY"}},
+        {{"--vers"}, {"--version"}},
         {{"-V"}, {"--version"}},
         {{"-h"}, {"--help"}},
     };
@@ -98,6 +106,124 @@ TEST(RenderOptionsTest, HelpShowsEveryShortOptionBesideItsLongName) {
         EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
     EXPECT_NE(help.find("1 to 1024"), std::string::npos);  // the --jobs range
+}
+
+TEST(RenderOptionsTest, HelpFitsInEightyColumns) {
+    for (const std::string& line : Lines(RunTool({"--help"}).out))
+        EXPECT_LE(line.size(), 80u) << line;
+}
+
+// A command line that is wrong is one line that says why, then where help
+// is, and status 2; nothing is written.
+TEST(RenderOptionsTest, AWrongCommandLineSaysWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        // Options that need --out-dir name those given.
+        {{"-r", "MANY", "PNG"}, "--recursive needs --out-dir"},
+        {{"-j2", "SCREEN", "PNG"}, "--jobs needs --out-dir"},
+        {{"-rj2", "MANY", "PNG"}, "--recursive and --jobs need --out-dir"},
+        // A value missing, or empty: the next argument is never taken for it.
+        {{"--out-dir=", "OUT", "SCREEN"}, "--out-dir needs a value: a folder"},
+        {{"--out-dir", "", "SCREEN"}, "--out-dir needs a value: a folder"},
+        {{"--mode=", "1", "SCREEN", "PNG"}, "--mode needs a value: 0, 1 or 2"},
+        {{"SCREEN", "PNG", "--mode"}, "--mode needs a value: 0, 1 or 2"},
+        {{"--out-dir", "OUT", "SCREEN", "-rj"}, "--jobs needs a value: a number from 1 to 1024"},
+        {{"--thumb="}, "--thumbnail needs a value: a size from 16 to 1024"},
+        // Flags take no value, not even one that reads as "off".
+        {{"--quiet=0", "SCREEN", "PNG"}, "--quiet takes no value"},
+        {{"--no-clobber=0", "SCREEN", "PNG"}, "--no-clobber takes no value"},
+        {{"--no=", "SCREEN", "PNG"}, "--no-clobber takes no value"},
+        {{"--help=yes"}, "--help takes no value"},
+        // Options that are none.
+        {{"--colour", "SCREEN", "PNG"}, "unknown option --colour"},
+        {{"--modes=1", "SCREEN", "PNG"}, "unknown option --modes"},
+        {{"-rx", "--out-dir", "OUT", "MANY"}, "unknown option -x"},
+        {{"-q=1", "SCREEN", "PNG"}, "unknown option -="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Fixture files;
+        ToolRun run = RunTool(Spelled(c.arguments, files));
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quorvel-render: " + c.message + "\nTry 'quorvel-render --help'.\n");
+        EXPECT_TRUE(Snapshot(files.out).empty());
+    }
+}
+
+// Each limit of a number: its ends are taken and the values just past them
+// refused, in the words of the message, and the usage gives the same ends.
+TEST(RenderOptionsTest, NumbersAreTakenUpToTheirLimits) {
+    struct Case {
+        std::string option;
+        std::vector<std::string> taken;
+        std::vector<std::string> refused;
+        std::string needs;  // in the message
+        std::string shown;  // in the usage
+    };
+    const Case cases[] = {
+        {"--mode", {"0", "2"}, {"3", "-1", "1x"}, "0, 1 or 2", "(0, 1 or 2)"},
+        {"--size",
+         {"1x1", "16384x16384"},
+         {"0x1", "1x16385", "16385x1", "1x", "x1", "100"},
+         "WxH, each from 1 to 16384",
+         "(1 to 16384"},
+        {"--thumbnail",
+         {"16", "1024"},
+         {"15", "1025", "64x"},
+         "a size from 16 to 1024",
+         "(16 to 1024)"},
+        {"--jobs",
+         {"1", "1024"},
+         {"0", "1025", "99999999999999999999"},
+         "a number from 1 to 1024",
+         "time, 1 to 1024"},
+    };
+    std::string help = RunTool({"--help"}).out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        Fixture files;
+        // A file that is not there: a value taken fails the run on the file,
+        // before any picture is drawn.
+        std::string missing = files.dir.File("missing.scr");
+        for (const std::string& value : c.taken) {
+            ToolRun run = RunTool({c.option + "=" + value, "--out-dir", files.out, missing});
+            EXPECT_EQ(run.status, 1) << value;
+            EXPECT_EQ(run.err, "quorvel-render: " + missing + ": No such file or directory\n")
+                << value;
+        }
+        for (const std::string& value : c.refused) {
+            ToolRun run = RunTool({c.option, value, "--out-dir", files.out, missing});
+            EXPECT_EQ(run.status, 2) << value;
+            EXPECT_EQ(run.err, "quorvel-render: " + c.option + " needs " + c.needs +
+                                   "\nTry 'quorvel-render --help'.\n")
+                << value;
+        }
+        EXPECT_NE(help.find(c.shown), std::string::npos);
+    }
+}
+
+// A folder among the inputs without --recursive is an error of its own, and
+// the others are still rendered or described.
+TEST(RenderOptionsTest, AFolderWithoutRecursiveSaysHowToTakeIt) {
+    Fixture files;
+    std::string folder = files.dir.File("many");
+    ToolRun run = RunTool({folder, files.out + "/one.png"});
+    EXPECT_EQ(run.status, 1);
+    const std::string said =
+        "quorvel-render: " + folder + ": a folder: use --recursive (-r) with --out-dir\n";
+    EXPECT_EQ(run.err, said);
+    run = RunTool({"-q", "--out-dir", files.out, folder, files.screen});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, said);
+    EXPECT_EQ(Snapshot(files.out).size(), 1u);  // A.png
+    run = RunTool({"--info", folder});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "{\"file\":\"" + folder +
+                           "\",\"error\":\"a folder: use --recursive (-r)\",\"version\":1}\n");
 }
 
 TEST(RenderOptionsTest, QuietShowsOnlyErrorsAndWarnings) {
