@@ -65,10 +65,13 @@ PictureKind DiskPictureKind(const DiskFile& file) {
 }
 
 PictureKind PictureKindOfBytes(std::span<const uint8_t> bytes) {
+    return PictureKindOfStart(bytes, int64_t(bytes.size()));
+}
+
+PictureKind PictureKindOfStart(std::span<const uint8_t> start, int64_t size) {
     WindowFile window;
-    int32_t size = int32_t(std::min<size_t>(bytes.size(), size_t(kWindowFileReadLimit)));
-    return LoadWindow(bytes.data(), size, &window, int64_t(bytes.size())) ? kWindowPicture
-                                                                          : kScreenPicture;
+    int32_t read = int32_t(std::min<size_t>(start.size(), size_t(kWindowFileReadLimit)));
+    return LoadWindow(start.data(), read, &window, size) ? kWindowPicture : kScreenPicture;
 }
 
 CompanionFile ReadCompanionFile(const std::string& path, const std::string& shown, int32_t limit) {

@@ -74,6 +74,10 @@ PictureKind DiskPictureKind(const DiskFile& file);
 // a trailer that fits.
 PictureKind PictureKindOfBytes(std::span<const uint8_t> bytes);
 
+// The same of a file of `size` bytes that begins with `start`, which holds at
+// least its first kWindowFileReadLimit bytes (all of them when it is smaller).
+PictureKind PictureKindOfStart(std::span<const uint8_t> start, int64_t size);
+
 // The picture of the loose file at `path`, shown as `shown`, with the palette
 // and Plus palette files beside it (NAME.pal and NAME.kit, as the viewer
 // names them). Returns 1, or 0 with why the picture file cannot be read; a

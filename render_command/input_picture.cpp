@@ -6,6 +6,7 @@
 
 PictureKind InputKind(const RenderInput& input) {
     // A loose file by its own name, as its output's is made.
+    if (input.read != nullptr) return input.read->kind;
     return input.disk != nullptr ? DiskPictureKind(input.disk->image.files[size_t(input.file)])
                                  : LoosePictureKind(input.path);
 }

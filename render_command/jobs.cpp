@@ -206,15 +206,24 @@ JobCounts RunJobs(const std::vector<Job>& jobs, const Options& options, const In
 InputFiles RunInputs(const std::vector<RenderInput>& found, int threads) {
     std::vector<InputFileName> files;
     const DiskInput* lastDisk = nullptr;
+    const GivenCompanions* given = found.empty() ? nullptr : found.front().given.get();
+    if (given != nullptr && given->palette)
+        files.push_back({given->palette->shown, "palette file"});
+    if (given != nullptr && given->plusPalette)
+        files.push_back({given->plusPalette->shown, "Plus palette file"});
     for (const RenderInput& input : found) {
         if (!input.error.empty()) continue;
+        bool window = InputKind(input) == kWindowPicture;
+        if (input.read != nullptr) {
+            files.push_back({kStandardInputPath, window ? "window file" : "screen file"});
+            continue;
+        }
         if (input.disk != nullptr) {
             // An image's files are found together.
             if (input.disk.get() != lastDisk) files.push_back({input.disk->path, "disk image"});
             lastDisk = input.disk.get();
             continue;
         }
-        bool window = InputKind(input) == kWindowPicture;
         files.push_back({input.path, window ? "window file" : "screen file"});
         files.push_back({PalettePath(input.path), "palette file"});
         files.push_back({PlusPalettePath(input.path), "Plus palette file"});

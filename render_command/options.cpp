@@ -80,6 +80,19 @@ const CommandOption kOutDirOption = {
         "extension (a window file keeps it: DIR/NAME.WIN.png), and DIR/GAME/NAME.png "
         "(DIR/GAME/U/NAME.png for user U) for the files of the disk image GAME.dsk; it goes "
         "on past a file that fails, and two files of the same output are an error"};
+const CommandOption kPaletteOption = {
+    .name = "palette",
+    .value = "FILE",
+    .needs = "a file",
+    .help =
+        "take FILE as the palette file of every picture, whatever its name, in place of "
+        "the one beside it, by the same rules: its mode and colours, or a warning and the "
+        "built-in palette when it cannot be read"};
+const CommandOption kPlusPaletteOption = {
+    .name = "plus-palette",
+    .value = "FILE",
+    .needs = "a file",
+    .help = "take FILE as the Plus palette file of every picture in the same way"};
 const CommandOption kRecursiveOption = {
     .letter = 'r',
     .name = "recursive",
@@ -127,9 +140,9 @@ const CommandOption kHelpOption = {
 
 // Every option, in the order of the usage.
 const CommandOption* const kOptions[] = {
-    &kModeOption,      &kSizeOption, &kThumbnailOption, &kOutDirOption,
-    &kRecursiveOption, &kJobsOption, &kNoClobberOption, &kQuietOption,
-    &kInfoOption,      &kListOption, &kVersionOption,   &kHelpOption,
+    &kModeOption,        &kSizeOption,      &kThumbnailOption, &kOutDirOption,    &kPaletteOption,
+    &kPlusPaletteOption, &kRecursiveOption, &kJobsOption,      &kNoClobberOption, &kQuietOption,
+    &kInfoOption,        &kListOption,      &kVersionOption,   &kHelpOption,
 };
 
 int UsageError(const std::string& message) {
@@ -275,20 +288,29 @@ std::string Named(const std::vector<const CommandOption*>& given) {
 int CheckOptions(const Options& options, bool sized, bool jobsGiven) {
     if (options.help || options.version) return kExitOk;
     bool toFolder = options.outDir.has_value();
+    // With one output, the last path is the output, which may be "-" too.
+    auto inputsEnd = options.paths.end();
+    if (!options.info && !options.list && !toFolder && !options.paths.empty()) --inputsEnd;
+    if (std::count(options.paths.begin(), inputsEnd, kStandardInputName) > 1)
+        return UsageError("standard input (-) can be read once");
     if (options.list) {
         if (options.info || options.mode >= 0 || sized || toFolder || options.recursive ||
-            jobsGiven)
+            jobsGiven || options.palette || options.plusPalette)
             return UsageError("--list writes no pictures: it takes disk images alone");
         if (options.paths.empty()) return UsageError("no disk images given");
         return kExitOk;
     }
     if (options.info) {
         if (options.mode >= 0 || sized || toFolder || jobsGiven)
-            return UsageError("--info writes no pictures: it takes only --recursive");
+            return UsageError(
+                "--info writes no pictures: it takes only --recursive, --palette and "
+                "--plus-palette");
         if (options.paths.empty()) return UsageError("no screen files given");
         return kExitOk;
     }
     if (toFolder && options.paths.empty()) return UsageError("no screen files given");
+    if (toFolder && std::count(options.paths.begin(), options.paths.end(), kStandardInputName))
+        return UsageError("standard input (-) has no name for an output: give OUTPUT.png");
     std::vector<const CommandOption*> needFolder;
     if (options.recursive) needFolder.push_back(&kRecursiveOption);
     if (jobsGiven) needFolder.push_back(&kJobsOption);
@@ -399,6 +421,8 @@ int ParseArguments(int argc, char** argv, Options* options) {
         options->jobs = int(jobs);
     }
     if (const char* value = last(kOutDirOption)) options->outDir = value;
+    if (const char* value = last(kPaletteOption)) options->palette = value;
+    if (const char* value = last(kPlusPaletteOption)) options->plusPalette = value;
     return CheckOptions(*options, options->kind != kNative, last(kJobsOption) != nullptr);
 }
 
@@ -412,7 +436,7 @@ std::string UsageText() {
     std::string usage =
         "Usage: quorvel-render [OPTION]... INPUT OUTPUT.png\n"
         "  or:  quorvel-render [OPTION]... --out-dir DIR INPUT...\n"
-        "  or:  quorvel-render --info [--recursive] INPUT...\n"
+        "  or:  quorvel-render --info [OPTION]... INPUT...\n"
         "  or:  quorvel-render --list DISK_IMAGE...\n"
         "  or:  quorvel-render --version | --help\n"
         "\n"
@@ -429,10 +453,12 @@ std::string UsageText() {
         "(extension SCR) and window files (WIN) as a folder does, with the palette\n"
         "file NAME.PAL and Plus palette file NAME.KIT of the same user on the same\n"
         "disk; or IMAGE/NAME.EXT (user 0) or IMAGE/U/NAME.EXT (user U), one file of an\n"
-        "image, of any extension. With one output, a disk image gives its first\n"
-        "readable screen file, else its first readable window file. An OUTPUT.png of\n"
-        "- is standard output, which must not be a terminal. An output that exists is\n"
-        "replaced.\n"
+        "image, of any extension; or - for standard input, a disk image by its\n"
+        "signature, else a window file when its trailer fits, else a screen file, with\n"
+        "no palette file but those given. With one output, a disk image gives its\n"
+        "first readable screen file, else its first readable window file. An\n"
+        "OUTPUT.png of - is standard output, which must not be a terminal. An output\n"
+        "that exists is replaced.\n"
         "\n"
         "Options:\n";
     for (const CommandOption* option : kOptions) usage += OptionLines(*option);

@@ -56,6 +56,7 @@ int Render(const Options& options) {
         }
         KeepFirstReadable(&found);
     }
+    GiveCompanions(options.palette, options.plusPalette, &found);
     InputFiles inputs = RunInputs(found, options.jobs);
     std::vector<Job> jobs = MakeJobs(found, options);
 
@@ -93,6 +94,7 @@ int Describe(const Options& options) {
     };
     std::vector<RenderInput> found = FindInputs(PathArguments(options), options.recursive,
                                                 options.jobs, "a folder: use --recursive (-r)");
+    GiveCompanions(options.palette, options.plusPalette, &found);
     InputPicture picture{};
     for (RenderInput& input : found) {
         DescribeInput(&picture, input, fail);

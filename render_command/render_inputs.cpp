@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
+#include "disk/disk_container.h"
 #include "file_picture/disk_pictures.h"
 #include "picture/palette_file.h"
-#include "system/file_system.h"
+#include "picture/plus_palette.h"
 #include "render_command/on_threads.h"
+#include "render_command/options.h"
+#include "system/file_system.h"
 
 namespace fs = std::filesystem;
 
@@ -105,10 +109,11 @@ bool AddNamedDiskFile(const std::string& argument, std::vector<RenderInput>* inp
 // had) in its place.
 struct Step {
     enum Kind {
-        kFound,         // `inputs` holds what was found while walking
-        kArgument,      // a file named on the command line: `shown`
-        kFolderScreen,  // a file named *.scr or *.win in a folder, whose picture goes to `output`
-        kFolderImage,   // a file named *.dsk in a folder, whose pictures go below `output`
+        kFound,          // `inputs` holds what was found while walking
+        kArgument,       // a file named on the command line: `shown`
+        kFolderScreen,   // a file named *.scr or *.win in a folder, whose picture goes to `output`
+        kFolderImage,    // a file named *.dsk in a folder, whose pictures go below `output`
+        kStandardInput,  // "-" on the command line
     };
     Kind kind;
     std::string shown;
@@ -117,6 +122,74 @@ struct Step {
 };
 
 Step Found(RenderInput input) { return Step{Step::kFound, "", "", {std::move(input)}}; }
+
+// Reads up to `count` more bytes of standard input onto `bytes`, a piece at a
+// time, so that what is held is what came. False with why when a read fails.
+bool ReadStandardInputBytes(std::vector<uint8_t>* bytes, uint64_t count, std::string* error) {
+    constexpr uint64_t kPiece = 64 * 1024;
+    while (count > 0) {
+        size_t start = bytes->size();
+        size_t want = size_t(std::min(count, kPiece));
+        bytes->resize(start + want);
+        size_t got = std::fread(bytes->data() + start, 1, want, stdin);
+        bytes->resize(start + got);
+        count -= got;
+        if (got < want) break;  // its end, or a failure
+    }
+    if (!std::ferror(stdin)) return true;
+    *error = std::string("cannot be read: ") + std::strerror(errno != 0 ? errno : EIO);
+    return false;
+}
+
+// Counts the rest of standard input onto `size`, keeping none of it.
+bool CountStandardInput(int64_t* size, std::string* error) {
+    std::vector<uint8_t> piece;
+    do {
+        piece.clear();
+        if (!ReadStandardInputBytes(&piece, 64 * 1024, error)) return false;
+        *size += int64_t(piece.size());
+    } while (!piece.empty());
+    return true;
+}
+
+// The file on standard input: a disk image's picture files, else the one
+// picture, of its first bytes that can matter and its whole size.
+void ReadStandardInput(Step* step) {
+    const std::string& shown = step->shown;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadStandardInputBytes(&bytes, kDiskInfoSize, &error)) {
+        step->inputs.push_back(FailedInput(shown, error));
+        return;
+    }
+    if (IsDiskImageSignature(bytes.data(), bytes.size())) {
+        int64_t limit = DiskImageReadLimit(bytes.data(), int32_t(bytes.size()));
+        DiskImage image;
+        if (!ReadStandardInputBytes(&bytes, uint64_t(limit) - bytes.size(), &error) ||
+            !ReadDiskImage(bytes, &image, &error)) {
+            step->inputs.push_back(FailedInput(shown, error));
+            return;
+        }
+        auto disk = std::make_shared<const DiskInput>(kStandardInputPath, std::move(image),
+                                                      std::move(bytes));
+        AddPictureFiles(disk, shown, "", &step->inputs);
+        return;
+    }
+    int32_t keep = std::max(PictureReadLimit(kScreenPicture), PictureReadLimit(kWindowPicture));
+    int64_t size = 0;
+    if (!ReadStandardInputBytes(&bytes, uint64_t(keep) - bytes.size(), &error) ||
+        !CountStandardInput(&size, &error)) {
+        step->inputs.push_back(FailedInput(shown, error));
+        return;
+    }
+    size += int64_t(bytes.size());
+    PictureKind kind = PictureKindOfStart(bytes, size);
+    auto files = std::make_shared<PictureFiles>(BytePictureFiles(shown, kind, bytes));
+    files->size = size;
+    RenderInput input = FailedInput(shown, "");
+    input.read = std::move(files);
+    step->inputs.push_back(std::move(input));
+}
 
 // A file named on the command line: a disk image, known by its signature
 // whatever its name; one file of an image; or a screen file. A folder fails
@@ -180,6 +253,9 @@ void ReadStep(Step* step, const std::string& folderError) {
             break;
         case Step::kFolderImage:
             ReadFolderImage(step);
+            break;
+        case Step::kStandardInput:
+            ReadStandardInput(step);
             break;
     }
 }
@@ -287,10 +363,31 @@ const std::vector<uint8_t>* DiskInput::Bytes(std::string* error) const {
     return &bytes_;
 }
 
-int ReadInputFiles(const RenderInput& input, PictureFiles* files, std::string* error) {
+void GiveCompanions(const std::optional<std::string>& palette,
+                    const std::optional<std::string>& plusPalette,
+                    std::vector<RenderInput>* inputs) {
+    if (!palette && !plusPalette) return;
+    auto given = std::make_shared<GivenCompanions>();
+    auto read = [](const std::string& path, int32_t limit) {
+        CompanionFile file = ReadCompanionFile(path, path, limit);
+        if (!file.present) file = CompanionFile{path, true, {}, 0, std::strerror(ENOENT)};
+        return file;
+    };
+    if (palette) given->palette = read(*palette, kPaletteFileReadLimit);
+    if (plusPalette) given->plusPalette = read(*plusPalette, kPlusPaletteFileReadLimit);
+    for (RenderInput& input : *inputs) input.given = given;
+}
+
+namespace {
+
+int ReadFoundFiles(const RenderInput& input, PictureFiles* files, std::string* error) {
     if (!input.error.empty()) {
         *error = input.error;
         return 0;
+    }
+    if (input.read != nullptr) {
+        *files = *input.read;
+        return 1;
     }
     if (input.disk == nullptr) return LoosePictureFiles(input.path, input.shown, files, error);
     const DiskInput& disk = *input.disk;
@@ -299,6 +396,16 @@ int ReadInputFiles(const RenderInput& input, PictureFiles* files, std::string* e
     const DiskFile& file = disk.image.files[size_t(input.file)];
     std::string imageShown = input.shown.substr(0, input.shown.size() - DiskFileName(file).size());
     return DiskPictureFiles(*bytes, disk.image, input.file, imageShown, files, error);
+}
+
+}  // namespace
+
+int ReadInputFiles(const RenderInput& input, PictureFiles* files, std::string* error) {
+    if (!ReadFoundFiles(input, files, error)) return 0;
+    if (input.given == nullptr || files->bytes.empty()) return 1;
+    if (input.given->palette) files->palette = *input.given->palette;
+    if (input.given->plusPalette) files->plusPalette = *input.given->plusPalette;
+    return 1;
 }
 
 std::string PictureOutputName(const std::string& name) {
@@ -315,7 +422,9 @@ std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, b
     std::vector<Step> steps;
     for (const char* argument : arguments) {
         std::error_code error;
-        if (recursive && fs::is_directory(FileSystemPath(argument), error))
+        if (std::strcmp(argument, kStandardInputName) == 0)
+            steps.push_back(Step{Step::kStandardInput, argument, "", {}});
+        else if (recursive && fs::is_directory(FileSystemPath(argument), error))
             SearchFolder(argument, &steps);
         else
             steps.push_back(Step{Step::kArgument, argument, "", {}});

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,22 @@ private:
     mutable std::string error_;  // empty when the bytes were read
 };
 
+// The palette file and Plus palette file named on the command line, each read
+// once for all the pictures of the run, which take them in place of those
+// found with them.
+struct GivenCompanions {
+    std::optional<CompanionFile> palette;
+    std::optional<CompanionFile> plusPalette;
+};
+
+// Where a file read from standard input is found, for the identity of what
+// standard input is (a file redirected to it); no such path on Windows.
+constexpr const char* kStandardInputPath = "/dev/stdin";
+
 struct RenderInput {
     std::string shown;  // the name as found (IMAGE/NAME.EXT on an image), for messages and --info
-    std::string path;   // the screen file on disk, or empty for a file of a disk image
+    std::string path;   // the screen file on disk, or empty for a file of a disk image or of
+                        // standard input
     std::shared_ptr<const DiskInput> disk;  // the image that holds it
     int file;                               // its index in the image's catalogue
     std::string output;                     // where its picture goes inside the output folder
@@ -52,17 +66,34 @@ struct RenderInput {
     // read, a file that is not on its image) keeps its place among them, so
     // that its message comes in the order of the inputs.
     std::string error = {};
+    // A file read from standard input while the inputs were gathered.
+    std::shared_ptr<const PictureFiles> read = nullptr;
+    // The companions named on the command line, or null.
+    std::shared_ptr<const GivenCompanions> given = nullptr;
 };
 
 // Reads the files of `input` into `files`: its picture file and the palette
-// and Plus palette files that go with it. Returns 1, or 0 with why its file
-// cannot be read (for an input that failed while it was found, its error).
+// and Plus palette files that go with it, or those given in their place (for
+// a picture file that is not empty, as companions are looked for). Returns 1,
+// or 0 with why its file cannot be read (for an input that failed while it
+// was found, its error).
 int ReadInputFiles(const RenderInput& input, PictureFiles* files, std::string* error);
+
+// Reads the files named by `palette` and `plusPalette`, where given, and
+// gives them to every input of `inputs`. A file that is not there is there
+// and unreadable, as it was named.
+void GiveCompanions(const std::optional<std::string>& palette,
+                    const std::optional<std::string>& plusPalette,
+                    std::vector<RenderInput>* inputs);
 
 // Says that `name` failed for `reason`.
 typedef std::function<void(const std::string& name, const std::string& reason)> FailureSink;
 
-// The inputs named by `arguments`, in order. A file is one input, its output
+// The inputs named by `arguments`, in order. "-" is the file on standard
+// input, known by its bytes alone: a disk image by its signature (read as far
+// as it declares, standing for its picture files as a named image does),
+// else a window file when its trailer fits, else a screen file; it has no
+// folder, and so no companion files. A file is one input, its output
 // PictureOutputName of its file name. A disk image (known by its signature,
 // whatever its name) gives the inputs of its screen files (extension SCR) and
 // window files (extension WIN) in the order of their first directory entries,

@@ -25,7 +25,9 @@ HANDLE HandleOf(std::FILE* stream) {
 }  // namespace
 
 void PrepareStandardStreams() {
-    // A PNG picture or a JSON line goes out as it is, "\n" and all.
+    // A PNG picture or a JSON line goes out as it is, "\n" and all, and a
+    // file comes in as it is.
+    _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);

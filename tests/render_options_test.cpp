@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "render_command/output_file.h"
+#include "tests/support/disk_writer.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/window_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -137,6 +140,14 @@ TEST(RenderOptionsTest, AWrongCommandLineSaysWhatIsWrong) {
         {{"--no-clobber=0", "SCREEN", "PNG"}, "--no-clobber takes no value"},
         {{"--no=", "SCREEN", "PNG"}, "--no-clobber takes no value"},
         {{"--help=yes"}, "--help takes no value"},
+        // An abbreviation that several options share.
+        {{"--p", "FILE", "SCREEN", "PNG"}, "--p could mean --palette or --plus-palette"},
+        {{"--p=FILE", "SCREEN", "PNG"}, "--p could mean --palette or --plus-palette"},
+        // Standard input is read once, and has no name for an output folder.
+        {{"-", "-", "PNG"}, "standard input (-) can be read once"},
+        {{"--info", "-", "SCREEN", "-"}, "standard input (-) can be read once"},
+        {{"--out-dir", "OUT", "-"},
+         "standard input (-) has no name for an output: give OUTPUT.png"},
         // Options that are none.
         {{"--colour", "SCREEN", "PNG"}, "unknown option --colour"},
         {{"--modes=1", "SCREEN", "PNG"}, "unknown option --modes"},
@@ -384,6 +395,178 @@ TEST(RenderOptionsTest, FileErrorsAreInTheSystemsWords) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "quorvel-render: " + c.message + "\n");
     }
+}
+
+// `text` with every `from` in it made `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The file on standard input is what its bytes say, as the same bytes named
+// as such a file are: the picture, the messages, the status and --info's
+// kind; "-" is its name. A disk image gives its first screen file.
+TEST(RenderOptionsTest, StandardInputIsTheFileItsBytesSay) {
+    struct Case {
+        const char* name;
+        std::string file;  // the same bytes, named as what they are
+        Bytes bytes;
+        std::string shown;  // in --info
+        std::string kind;
+    };
+    const Case cases[] = {
+        {"Screen", "screen.scr", MarkedScreen(), "-", "screen"},
+        {"CompressedScreen", "packed.scr", EncodeScreenBlocks(SampleScreenImage(), 4096), "-",
+         "screen"},
+        {"Window", "title.win", OnDisk(SampleWindowBody(13, 20)), "-", "window"},
+        {"RawWindow", "raw.win", SampleWindowBody(640, 25), "-", "window"},
+        {"DiskImage", "game.dsk",
+         DiskImageOf({{0, "README.TXT", Bytes(100, 'x')},
+                      {0, "PIC.SCR", MarkedScreen()},
+                      {0, "PIC.PAL", FixturePalette(0)}}),
+         "-/PIC.SCR", "screen"},
+        {"Empty", "empty.scr", {}, "-", "screen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string named = dir.Write(c.file, c.bytes);
+        ToolRun expected = RunTool({named, dir.File("expected.png")});
+        ToolSetup fromInput;
+        fromInput.stdinPath = named;
+        ToolRun run = RunToolWith({"-", dir.File("out.png")}, fromInput);
+        EXPECT_EQ(run.status, expected.status) << run.err;
+        EXPECT_EQ(run.err, expected.err);
+        EXPECT_EQ(ReadFileBytes(dir.File("out.png")), ReadFileBytes(dir.File("expected.png")));
+        // Standard input to standard output.
+        fromInput.out = ToolStream::kPipe;
+        run = RunToolWith({"-", "-"}, fromInput);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(Bytes(run.out.begin(), run.out.end()), ReadFileBytes(dir.File("expected.png")));
+        fromInput.out = ToolStream::kFile;
+        run = RunToolWith({"--info", "-"}, fromInput);
+        EXPECT_EQ(run.status, 0);
+        std::string info = RunTool({"--info", named}).out;
+        // A disk image's files are named below "-" as below the image's name.
+        bool image = c.shown != "-";
+        EXPECT_EQ(run.out, image ? Replaced(info, "\"" + named + "/", "\"-/")
+                                 : Replaced(info, "\"" + named + "\"", "\"-\""));
+        EXPECT_NE(run.out.find("\"kind\":\"" + c.kind + "\""), std::string::npos) << run.out;
+    }
+}
+
+// A file from standard input has no folder: no palette file is looked for
+// beside it, even one named after "-"; --palette gives one. And the file
+// that standard input is, is not replaced by the output.
+TEST(RenderOptionsTest, StandardInputHasNoCompanionsButThoseGiven) {
+    TempDir dir;
+    std::string screen = dir.Write("pic.scr", MarkedScreen());
+    std::string palette = dir.Write("pic.pal", FixturePalette(0));
+    ASSERT_EQ(RunTool({screen, dir.File("beside.png")}).status, 0);
+    dir.Write("-.pal", FixturePalette(2));
+    dir.Write("-.kit", Bytes(32, 0xFF));
+    ToolSetup fromInput;
+    fromInput.stdinPath = screen;
+    ToolRun plain = RunToolWith({"--info", "-"}, fromInput);
+    EXPECT_NE(plain.out.find("\"palette\":null"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("\"plus_palette\":null"), std::string::npos) << plain.out;
+    ToolRun given = RunToolWith({"--palette", palette, "-", dir.File("given.png")}, fromInput);
+    EXPECT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(ReadFileBytes(dir.File("given.png")), ReadFileBytes(dir.File("beside.png")));
+
+    ToolRun over = RunToolWith({"-", screen}, fromInput);
+    EXPECT_EQ(over.status, 1);
+    EXPECT_EQ(over.err,
+              "quorvel-render: " + screen + ": would replace the screen file /dev/stdin\n");
+    EXPECT_EQ(ReadFileBytes(screen), MarkedScreen());
+}
+
+// --palette and --plus-palette take a file of any name as the palette file
+// or Plus palette file beside the picture would be taken, by every rule of
+// one: the same picture, the same warnings (naming the file given) and the
+// same --info, for a palette, a file that is none, an empty file, one that
+// cannot be read; and they stand in for the one that is beside it.
+TEST(RenderOptionsTest, GivenPalettesFollowTheRulesOfThoseBeside) {
+    const uint16_t kWords[16] = {0x000, 0xFFF, 0x0F0, 0xF00, 0x00F, 0x0FF, 0xF0F, 0xFF0,
+                                 0x666, 0x066, 0x060, 0x600, 0x06F, 0xF60, 0x6FF, 0x606};
+    struct Case {
+        const char* name;
+        const char* option;
+        const char* extension;  // of the file beside
+        bool folder;            // the file is a folder, which cannot be read
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"Palette", "--palette", "pal", false, FixturePalette(0)},
+        {"PaletteInMode2", "--palette", "pal", false, FixturePalette(2)},
+        {"NotAPalette", "--palette", "pal", false, Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},
+        {"EmptyPalette", "--palette", "pal", false, {}},
+        {"UnreadablePalette", "--palette", "pal", true, {}},
+        {"PlusPalette", "--plus-palette", "kit", false, PlusPaletteBytes(kWords)},
+        {"NotAPlusPalette", "--plus-palette", "kit", false, Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},
+        {"UnreadablePlusPalette", "--plus-palette", "kit", true, {}},
+    };
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } kPictures[] = {
+        {"pic.scr", MarkedScreen()},
+        {"pic.win", OnDisk(SampleWindowBody(13, 20))},
+    };
+    for (const Case& c : cases) {
+        for (const auto& picture : kPictures) {
+            SCOPED_TRACE(std::string(c.name) + " " + picture.name);
+            TempDir dir;
+            fs::create_directory(dir.path() / "beside");
+            fs::create_directory(dir.path() / "given");
+            std::string besidePicture =
+                dir.Write(std::string("beside/") + picture.name, picture.bytes);
+            std::string givenPicture =
+                dir.Write(std::string("given/") + picture.name, picture.bytes);
+            std::string beside = dir.File(std::string("beside/pic.") + c.extension);
+            std::string given = dir.File("any name");
+            // The one beside the picture given its own, which must not count.
+            dir.Write(std::string("given/pic.") + c.extension,
+                      c.extension == std::string("pal") ? FixturePalette(1) : Bytes(32, 0x77));
+            for (const std::string& path : {beside, given}) {
+                if (c.folder)
+                    fs::create_directory(path);
+                else
+                    ASSERT_TRUE(WriteFileBytes(path, c.bytes));
+            }
+            ToolRun expected = RunTool({besidePicture, dir.File("expected.png")});
+            ToolRun run = RunTool({c.option, given, givenPicture, dir.File("out.png")});
+            EXPECT_EQ(run.status, expected.status);
+            EXPECT_EQ(run.err, Replaced(expected.err, beside, given));
+            EXPECT_EQ(ReadFileBytes(dir.File("out.png")), ReadFileBytes(dir.File("expected.png")));
+            ToolRun info = RunTool({"--info", c.option, given, givenPicture});
+            EXPECT_EQ(info.out,
+                      Replaced(Replaced(RunTool({"--info", besidePicture}).out, beside, given),
+                               besidePicture, givenPicture));
+        }
+    }
+}
+
+// A file given that is not there is a palette file that cannot be read, not
+// none; the output may not replace a file given.
+TEST(RenderOptionsTest, AGivenPaletteMissingIsSaidAndNeverReplaced) {
+    TempDir dir;
+    std::string screen = dir.Write("pic.scr", MarkedScreen());
+    std::string missing = dir.File("missing.pal");
+    ToolRun run = RunTool({"--palette", missing, screen, dir.File("out.png")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "quorvel-render: warning: " + missing +
+                           ": No such file or directory; the built-in palette is used\n");
+    std::string palette = dir.Write("colours", FixturePalette(0));
+    std::string kit = dir.Write("kit", Bytes(32, 0x11));
+    for (const std::string& output : {palette, kit}) {
+        run = RunTool({"--palette", palette, "--plus-palette", kit, screen, output});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(": would replace the "), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadFileBytes(palette), FixturePalette(0));
+    EXPECT_EQ(ReadFileBytes(kit), Bytes(32, 0x11));
 }
 
 }  // namespace

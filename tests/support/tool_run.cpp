@@ -92,6 +92,8 @@ ToolRun RunProgramWith(const std::string& program, const std::vector<std::string
     if (master >= 0) sources.push_back({master, &run.terminal});
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!setup.stdinPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, setup.stdinPath.c_str(), O_RDONLY, 0);
     const ToolStream streams[2] = {setup.out, setup.err};
     const std::string* paths[2] = {&outPath, &errPath};
     std::string* texts[2] = {&run.out, &run.err};

@@ -26,6 +26,7 @@ struct ToolSetup {
     ToolStream out = ToolStream::kFile;
     ToolStream err = ToolStream::kFile;
     std::string stdoutPath;
+    std::string stdinPath;                 // the file standard input reads, or the test's own
     std::vector<std::string> environment;  // NAME=value, in place of the test's own
 };
 
