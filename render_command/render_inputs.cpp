@@ -163,9 +163,11 @@ void ReadStandardInput(Step* step) {
         return;
     }
     if (IsDiskImageSignature(bytes.data(), bytes.size())) {
+        // At most the tracks its disk information block can declare: some 33 MB.
         int64_t limit = DiskImageReadLimit(bytes.data(), int32_t(bytes.size()));
+        uint64_t more = uint64_t(std::max<int64_t>(limit - int64_t(bytes.size()), 0));
         DiskImage image;
-        if (!ReadStandardInputBytes(&bytes, uint64_t(limit) - bytes.size(), &error) ||
+        if (!ReadStandardInputBytes(&bytes, more, &error) ||
             !ReadDiskImage(bytes, &image, &error)) {
             step->inputs.push_back(FailedInput(shown, error));
             return;
