@@ -211,11 +211,16 @@ InputFiles RunInputs(const std::vector<RenderInput>& found, int threads) {
         files.push_back({given->palette->shown, "palette file"});
     if (given != nullptr && given->plusPalette)
         files.push_back({given->plusPalette->shown, "Plus palette file"});
+    const char* standardInput = nullptr;  // what the file on standard input is
     for (const RenderInput& input : found) {
         if (!input.error.empty()) continue;
         bool window = InputKind(input) == kWindowPicture;
         if (input.read != nullptr) {
-            files.push_back({kStandardInputPath, window ? "window file" : "screen file"});
+            standardInput = window ? "window file" : "screen file";
+            continue;
+        }
+        if (input.disk != nullptr && input.disk->path == kStandardInputName) {
+            standardInput = "disk image";
             continue;
         }
         if (input.disk != nullptr) {
@@ -230,6 +235,9 @@ InputFiles RunInputs(const std::vector<RenderInput>& found, int threads) {
     }
     InputFiles inputs;
     AddInputFiles(&inputs, files, threads);
+    FileIdentity identity;
+    if (standardInput != nullptr && IdentifyStandardInput(&identity))
+        inputs.files.emplace(identity, std::string(standardInput) + " on standard input");
     return inputs;
 }
 

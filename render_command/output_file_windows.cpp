@@ -75,6 +75,14 @@ bool IdentifyFile(const std::string& path, FileIdentity* identity) {
     return true;
 }
 
+bool IdentifyStandardInput(FileIdentity* identity) {
+    BY_HANDLE_FILE_INFORMATION information;
+    // Only a file on a disk has this information; a pipe or a console not.
+    if (!GetFileInformationByHandle(GetStdHandle(STD_INPUT_HANDLE), &information)) return false;
+    *identity = IdentityOf(information);
+    return true;
+}
+
 int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarget* target,
                 std::string* error) {
     *target = OutputTarget{output, false, 0, 0, 0, 0, 0, 0};

@@ -172,7 +172,7 @@ void ReadStandardInput(Step* step) {
             step->inputs.push_back(FailedInput(shown, error));
             return;
         }
-        auto disk = std::make_shared<const DiskInput>(kStandardInputPath, std::move(image),
+        auto disk = std::make_shared<const DiskInput>(kStandardInputName, std::move(image),
                                                       std::move(bytes));
         AddPictureFiles(disk, shown, "", &step->inputs);
         return;

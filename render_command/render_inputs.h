@@ -50,10 +50,6 @@ struct GivenCompanions {
     std::optional<CompanionFile> plusPalette;
 };
 
-// Where a file read from standard input is found, for the identity of what
-// standard input is (a file redirected to it); no such path on Windows.
-constexpr const char* kStandardInputPath = "/dev/stdin";
-
 struct RenderInput {
     std::string shown;  // the name as found (IMAGE/NAME.EXT on an image), for messages and --info
     std::string path;   // the screen file on disk, or empty for a file of a disk image or of
@@ -66,7 +62,8 @@ struct RenderInput {
     // read, a file that is not on its image) keeps its place among them, so
     // that its message comes in the order of the inputs.
     std::string error = {};
-    // A file read from standard input while the inputs were gathered.
+    // A file read from standard input while the inputs were gathered (a disk
+    // image there is a DiskInput whose path is "-").
     std::shared_ptr<const PictureFiles> read = nullptr;
     // The companions named on the command line, or null.
     std::shared_ptr<const GivenCompanions> given = nullptr;

@@ -457,8 +457,7 @@ TEST(RenderOptionsTest, StandardInputIsTheFileItsBytesSay) {
 }
 
 // A file from standard input has no folder: no palette file is looked for
-// beside it, even one named after "-"; --palette gives one. And the file
-// that standard input is, is not replaced by the output.
+// beside it, even one named after "-"; --palette gives one.
 TEST(RenderOptionsTest, StandardInputHasNoCompanionsButThoseGiven) {
     TempDir dir;
     std::string screen = dir.Write("pic.scr", MarkedScreen());
@@ -474,11 +473,19 @@ TEST(RenderOptionsTest, StandardInputHasNoCompanionsButThoseGiven) {
     ToolRun given = RunToolWith({"--palette", palette, "-", dir.File("given.png")}, fromInput);
     EXPECT_EQ(given.status, 0) << given.err;
     EXPECT_EQ(ReadFileBytes(dir.File("given.png")), ReadFileBytes(dir.File("beside.png")));
+}
 
+// The file that standard input is, redirected from a file, is an input of
+// the run that no output may replace.
+TEST(RenderOptionsTest, TheFileOnStandardInputIsNeverReplaced) {
+    TempDir dir;
+    std::string screen = dir.Write("pic.scr", MarkedScreen());
+    ToolSetup fromInput;
+    fromInput.stdinPath = screen;
     ToolRun over = RunToolWith({"-", screen}, fromInput);
     EXPECT_EQ(over.status, 1);
     EXPECT_EQ(over.err,
-              "quorvel-render: " + screen + ": would replace the screen file /dev/stdin\n");
+              "quorvel-render: " + screen + ": would replace the screen file on standard input\n");
     EXPECT_EQ(ReadFileBytes(screen), MarkedScreen());
 }
 
