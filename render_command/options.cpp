@@ -291,8 +291,10 @@ int CheckOptions(const Options& options, bool sized, bool jobsGiven) {
     // With one output, the last path is the output, which may be "-" too.
     auto inputsEnd = options.paths.end();
     if (!options.info && !options.list && !toFolder && !options.paths.empty()) --inputsEnd;
-    if (std::count(options.paths.begin(), inputsEnd, kStandardInputName) > 1)
-        return UsageError("standard input (-) can be read once");
+    auto fromInput = std::count(options.paths.begin(), inputsEnd, kStandardInputName);
+    if (fromInput > 1) return UsageError("standard input (-) can be read once");
+    if (fromInput > 0 && !options.list && IsTerminal(stdin))
+        return UsageError("standard input is a terminal: give a file for the picture");
     if (options.list) {
         if (options.info || options.mode >= 0 || sized || toFolder || options.recursive ||
             jobsGiven || options.palette || options.plusPalette)

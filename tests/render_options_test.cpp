@@ -313,6 +313,21 @@ TEST(RenderOptionsTest, NoPictureIsWrittenToATerminal) {
     EXPECT_EQ(Lines(run.err).size(), 2u) << run.err;  // the fault, then where help is
 }
 
+TEST(RenderOptionsTest, NoPictureIsReadFromATerminal) {
+    Fixture files;
+    ToolSetup setup;
+    setup.stdinTerminal = true;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-", files.out + "/one.png"}, {"--info", "-"}}) {
+        ToolRun run = RunToolWith(arguments, setup);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err,
+                  "quorvel-render: standard input is a terminal: give a file for the picture\n"
+                  "Try 'quorvel-render --help'.\n");
+    }
+    EXPECT_TRUE(Snapshot(files.out).empty());
+}
+
 TEST(RenderOptionsTest, NoClobberKeepsAnOutputThatExists) {
     Fixture files;
     const Bytes old = {'o', 'l', 'd'};

@@ -46,6 +46,7 @@ set(qpv_wine_cases_render_options_test "*-*.ProgressOnADumbTerminalHasNoEscapeSe
 *.QuietShowsOnlyErrorsAndWarnings:\
 *.StandardOutputTakesThePicture:\
 *.FileErrorsAreInTheSystemsWords:\
+*.NoPictureIsReadFromATerminal:\
 *.TheFileOnStandardInputIsNeverReplaced")
 set(qpv_wine_cases_render_thumbnail_test "*")
 set(qpv_wine_cases_render_window_test "*-*.UnreadablePlusPaletteFallsBackWithAWarning")
