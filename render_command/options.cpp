@@ -131,8 +131,8 @@ const CommandOption kListOption = {
     .name = "list",
     .flag = &Options::list,
     .help =
-        "write one JSON object a line for each file on the disk images, saying what it is, "
-        "and no pictures"};
+        "write one JSON object a line for each file on the disk images (- for one on "
+        "standard input), saying what it is, and no pictures"};
 const CommandOption kVersionOption = {
     .letter = 'V', .name = "version", .flag = &Options::version, .help = "show the version"};
 const CommandOption kHelpOption = {
@@ -293,7 +293,7 @@ int CheckOptions(const Options& options, bool sized, bool jobsGiven) {
     if (!options.info && !options.list && !toFolder && !options.paths.empty()) --inputsEnd;
     auto fromInput = std::count(options.paths.begin(), inputsEnd, kStandardInputName);
     if (fromInput > 1) return UsageError("standard input (-) can be read once");
-    if (fromInput > 0 && !options.list && IsTerminal(stdin))
+    if (fromInput > 0 && IsTerminal(stdin))
         return UsageError("standard input is a terminal: give a file for the picture");
     if (options.list) {
         if (options.info || options.mode >= 0 || sized || toFolder || options.recursive ||

@@ -105,6 +105,16 @@ int Describe(const Options& options) {
     return status;
 }
 
+// The disk image at `path`, or on standard input for "-".
+int ReadListedImage(const std::string& path, std::vector<uint8_t>* bytes, DiskImage* image,
+                    std::string* error) {
+    if (path != kStandardInputName) return ReadDiskImageFile(path.c_str(), bytes, image, error);
+    StandardInputFile file;
+    if (!ReadStandardInputFile(&file, error)) return 0;
+    *bytes = std::move(file.bytes);
+    return ReadDiskImage(*bytes, image, error);
+}
+
 // --list: one JSON line for each file of each disk image; an image that
 // cannot be read, or a file of one, is a line with its error, and the run's
 // status is then 1.
@@ -114,7 +124,7 @@ int List(const Options& options) {
         std::vector<uint8_t> bytes;
         DiskImage image;
         std::string error;
-        if (!ReadDiskImageFile(path.c_str(), &bytes, &image, &error)) {
+        if (!ReadListedImage(path, &bytes, &image, &error)) {
             std::printf("%s\n", DiskImageErrorListing(path, error).c_str());
             status = kExitFailed;
             continue;

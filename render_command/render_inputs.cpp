@@ -153,41 +153,26 @@ bool CountStandardInput(int64_t* size, std::string* error) {
 }
 
 // The file on standard input: a disk image's picture files, else the one
-// picture, of its first bytes that can matter and its whole size.
+// picture.
 void ReadStandardInput(Step* step) {
     const std::string& shown = step->shown;
-    std::vector<uint8_t> bytes;
+    StandardInputFile file;
     std::string error;
-    if (!ReadStandardInputBytes(&bytes, kDiskInfoSize, &error)) {
+    DiskImage image;
+    if (!ReadStandardInputFile(&file, &error) ||
+        (file.diskImage && !ReadDiskImage(file.bytes, &image, &error))) {
         step->inputs.push_back(FailedInput(shown, error));
         return;
     }
-    if (IsDiskImageSignature(bytes.data(), bytes.size())) {
-        // At most the tracks its disk information block can declare: some 33 MB.
-        int64_t limit = DiskImageReadLimit(bytes.data(), int32_t(bytes.size()));
-        uint64_t more = uint64_t(std::max<int64_t>(limit - int64_t(bytes.size()), 0));
-        DiskImage image;
-        if (!ReadStandardInputBytes(&bytes, more, &error) ||
-            !ReadDiskImage(bytes, &image, &error)) {
-            step->inputs.push_back(FailedInput(shown, error));
-            return;
-        }
+    if (file.diskImage) {
         auto disk = std::make_shared<const DiskInput>(kStandardInputName, std::move(image),
-                                                      std::move(bytes));
+                                                      std::move(file.bytes));
         AddPictureFiles(disk, shown, "", &step->inputs);
         return;
     }
-    int32_t keep = std::max(PictureReadLimit(kScreenPicture), PictureReadLimit(kWindowPicture));
-    int64_t size = 0;
-    if (!ReadStandardInputBytes(&bytes, uint64_t(keep) - bytes.size(), &error) ||
-        !CountStandardInput(&size, &error)) {
-        step->inputs.push_back(FailedInput(shown, error));
-        return;
-    }
-    size += int64_t(bytes.size());
-    PictureKind kind = PictureKindOfStart(bytes, size);
-    auto files = std::make_shared<PictureFiles>(BytePictureFiles(shown, kind, bytes));
-    files->size = size;
+    PictureKind kind = PictureKindOfStart(file.bytes, file.size);
+    auto files = std::make_shared<PictureFiles>(BytePictureFiles(shown, kind, file.bytes));
+    files->size = file.size;
     RenderInput input = FailedInput(shown, "");
     input.read = std::move(files);
     step->inputs.push_back(std::move(input));
@@ -363,6 +348,27 @@ const std::vector<uint8_t>* DiskInput::Bytes(std::string* error) const {
         return nullptr;
     }
     return &bytes_;
+}
+
+int ReadStandardInputFile(StandardInputFile* file, std::string* error) {
+    *file = StandardInputFile{};
+    std::vector<uint8_t>& bytes = file->bytes;
+    if (!ReadStandardInputBytes(&bytes, kDiskInfoSize, error)) return 0;
+    file->diskImage = IsDiskImageSignature(bytes.data(), bytes.size());
+    if (file->diskImage) {
+        // At most the tracks its disk information block can declare: some 33 MB.
+        int64_t limit = DiskImageReadLimit(bytes.data(), int32_t(bytes.size()));
+        uint64_t more = uint64_t(std::max<int64_t>(limit - int64_t(bytes.size()), 0));
+        if (!ReadStandardInputBytes(&bytes, more, error)) return 0;
+        file->size = int64_t(bytes.size());
+        return 1;
+    }
+    int32_t keep = std::max(PictureReadLimit(kScreenPicture), PictureReadLimit(kWindowPicture));
+    if (!ReadStandardInputBytes(&bytes, uint64_t(keep) - bytes.size(), error) ||
+        !CountStandardInput(&file->size, error))
+        return 0;
+    file->size += int64_t(bytes.size());
+    return 1;
 }
 
 void GiveCompanions(const std::optional<std::string>& palette,

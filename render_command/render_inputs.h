@@ -76,6 +76,17 @@ struct RenderInput {
 // was found, its error).
 int ReadInputFiles(const RenderInput& input, PictureFiles* files, std::string* error);
 
+// The file on standard input, as far as it can matter: a disk image (known by
+// its signature) as far as its disk information block declares; else the
+// first bytes that a picture of any kind can need, the rest read and counted
+// for its size. Returns 1, or 0 with why it could not be read.
+struct StandardInputFile {
+    std::vector<uint8_t> bytes;
+    int64_t size = 0;
+    bool diskImage = false;
+};
+int ReadStandardInputFile(StandardInputFile* file, std::string* error);
+
 // Reads the files named by `palette` and `plusPalette`, where given, and
 // gives them to every input of `inputs`. A file that is not there is there
 // and unreadable, as it was named.

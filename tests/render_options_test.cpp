@@ -420,8 +420,9 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 // The file on standard input is what its bytes say, as the same bytes named
-// as such a file are: the picture, the messages, the status and --info's
-// kind; "-" is its name. A disk image gives its first screen file.
+// as such a file are: the picture, the messages, the status, --info's kind
+// and --list's lines; "-" is its name. A disk image gives its first screen
+// file.
 TEST(RenderOptionsTest, StandardInputIsTheFileItsBytesSay) {
     struct Case {
         const char* name;
@@ -468,6 +469,12 @@ TEST(RenderOptionsTest, StandardInputIsTheFileItsBytesSay) {
         EXPECT_EQ(run.out, image ? Replaced(info, "\"" + named + "/", "\"-/")
                                  : Replaced(info, "\"" + named + "\"", "\"-\""));
         EXPECT_NE(run.out.find("\"kind\":\"" + c.kind + "\""), std::string::npos) << run.out;
+        // --list lists an image there, and says that anything else is none.
+        ToolRun listed = RunToolWith({"--list", "-"}, fromInput);
+        ToolRun expectedList = RunTool({"--list", named});
+        EXPECT_EQ(listed.status, expectedList.status);
+        EXPECT_EQ(listed.out,
+                  Replaced(expectedList.out, "{\"image\":\"" + named + "\"", "{\"image\":\"-\""));
     }
 }
 
