@@ -171,8 +171,8 @@ const CommandOption* FindLongOption(const std::string& word) {
         if (word == option->name) return option;
         if (std::strncmp(option->name, word.c_str(), word.size()) == 0) found.push_back(option);
     }
-    if (found.size() == 1) return found[0];
-    if (found.empty()) {
+    if (found.size() == 1 && !word.empty()) return found[0];
+    if (found.empty() || word.empty()) {
         UsageError("unknown option --" + word);
         return nullptr;
     }

@@ -151,6 +151,7 @@ TEST(RenderOptionsTest, AWrongCommandLineSaysWhatIsWrong) {
         // Options that are none.
         {{"--colour", "SCREEN", "PNG"}, "unknown option --colour"},
         {{"--modes=1", "SCREEN", "PNG"}, "unknown option --modes"},
+        {{"--=1", "SCREEN", "PNG"}, "unknown option --"},
         {{"-rx", "--out-dir", "OUT", "MANY"}, "unknown option -x"},
         {{"-q=1", "SCREEN", "PNG"}, "unknown option -="},
     };
