@@ -2,12 +2,17 @@
 // the provider reads its stream (the first bytes, then as far as they say),
 // then drawn as its thumbnail. A file is refused by its first bytes only when
 // it begins with "MZ", and a drawn thumbnail's longer side is the side asked
-// for (a screen's in the 640:400 shape, a window's in its own).
+// for (a screen's in the 640:400 shape, a window's in its own). Its kind,
+// known by its bytes alone (as standard input's is), is the same from its
+// first kWindowFileReadLimit bytes and its size as from all of it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 
-#include "explorer/thumbnail_picture.h"
+#include "file_picture/picture_files.h"
+#include "file_picture/thumbnail_picture.h"
+#include "picture/window_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte chooses the side, the rest is the file.
@@ -15,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t side = 1 + data[0] % 64;
     ++data;
     --size;
+    std::span<const uint8_t> file(data, size);
+    if (PictureKindOfStart(file.first(std::min(size, size_t(kWindowFileReadLimit))),
+                           int64_t(size)) != PictureKindOfBytes(file))
+        std::abort();
     int32_t head = int32_t(std::min(size, size_t(kThumbnailHeadSize)));
     int64_t limit = ThumbnailReadLimit(data, head);
     bool program = size >= 2 && data[0] == 'M' && data[1] == 'Z';

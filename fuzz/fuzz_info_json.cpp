@@ -2,7 +2,8 @@
 // standing for its palette and Plus palette files too): the line is one line of
 // JSON that a strict reader takes (once the \udcXX escapes of bytes that are
 // no text are read as \u00XX), and a name that is valid UTF-8 comes back as it
-// was; and as an image's name in a --list line, written alike.
+// was, the line's version 1 after it; and as an image's name in a --list line,
+// written alike.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           object["file"] != object["plus_palette_error"]))
         std::abort();
     if (object["kind"] != "window" || object["width"] != 13 || object["height"] != 20) std::abort();
+    if (object["version"] != 1) std::abort();
     if (escapes > 4 * size) std::abort();
     if (IsValidText(name) && (escapes != 0 || object["file"].get<std::string>() != name))
         std::abort();

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "disk/disk_container.h"
-#include "explorer/thumbnail_picture.h"
+#include "file_picture/thumbnail_picture.h"
 #include "picture/window_file.h"
 
 namespace {

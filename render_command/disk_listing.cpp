@@ -6,13 +6,10 @@
 
 namespace {
 
-// Members keep the order they are set in.
+// Members keep the order they are set in. The strings go through MarkBytes:
+// a byte of an image's path that is no part of UTF-8 (a name from the command
+// line) keeps its value, as in the --info lines.
 typedef nlohmann::ordered_json Json;
-
-// One line of compact JSON, whose strings went through MarkBytes: a byte of
-// an image's path that is no part of UTF-8 (a name from the command line)
-// keeps its value, as in the --info lines.
-std::string Line(const Json& object) { return EscapeMarks(object.dump()); }
 
 }  // namespace
 
@@ -26,7 +23,7 @@ std::string DiskFileListing(const std::string& imageName, std::span<const uint8_
     std::string error;
     if (!ExtractDiskFile(bytes, file, &data, &error)) {
         object["error"] = MarkBytes(error);
-        return Line(object);
+        return JsonLine(object);
     }
     object["size"] = file.size;
     if (file.header) {
@@ -40,7 +37,7 @@ std::string DiskFileListing(const std::string& imageName, std::span<const uint8_
     }
     object["screen"] = IsDiskScreenFile(file);
     object["window"] = IsDiskWindowFile(file);
-    return Line(object);
+    return JsonLine(object);
 }
 
 std::vector<std::string> DiskListing(const std::string& imageName, const DiskImage& image,
@@ -55,5 +52,5 @@ std::string DiskImageErrorListing(const std::string& imageName, const std::strin
     Json object;
     object["image"] = MarkBytes(imageName);
     object["error"] = MarkBytes(error);
-    return Line(object);
+    return JsonLine(object);
 }

@@ -8,8 +8,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Dump(const Json& object) { return EscapeMarks(object.dump()); }
-
 }  // namespace
 
 std::string InfoJson(const PictureInfo& info) {
@@ -30,12 +28,12 @@ std::string InfoJson(const PictureInfo& info) {
         info.plusPalette.empty() ? Json(nullptr) : Json(MarkBytes(info.plusPalette));
     if (!info.plusPaletteError.empty())
         object["plus_palette_error"] = MarkBytes(info.plusPaletteError);
-    return Dump(object);
+    return JsonLine(object);
 }
 
 std::string InfoErrorJson(const std::string& file, const std::string& error) {
     Json object;
     object["file"] = MarkBytes(file);
     object["error"] = MarkBytes(error);
-    return Dump(object);
+    return JsonLine(object);
 }

@@ -8,16 +8,16 @@
 #include <system_error>
 #include <thread>
 
+#include "picture/file_name_case.h"
 #include "picture/palette_file.h"
 #include "picture/screen_file.h"
 #include "render/indexed_bitmap.h"
 #include "render/picture_scale.h"
-#include "render_command/file_system.h"
+#include "system/file_system.h"
+#include "file_picture/thumbnail_picture.h"
 #include "render_command/input_picture.h"
 #include "render_command/png_file.h"
 #include "render_command/reporter.h"
-#include "render_command/thumbnail_check.h"
-#include "viewer/picture_state.h"
 
 namespace {
 
@@ -40,12 +40,12 @@ int OpenInput(InputPicture* picture, const RenderInput& input, int mode) {
     }
     // The picture is still written, in the built-in palette, as the viewer
     // shows it; but the colours are not the ones asked for.
-    std::string paletteFailure = PaletteFailure(input, *picture);
-    if (!paletteFailure.empty())
-        Warn(picture->held.paletteShown, paletteFailure + "; the built-in palette is used");
+    const CompanionFile& palette = picture->files.palette;
+    if (!palette.error.empty())
+        Warn(palette.shown, palette.error + "; the built-in palette is used");
     const PlusPaletteSource& plus = picture->plus;
     if (!plus.error.empty()) {
-        bool builtIn = IsBuiltInPalette(picture->drawn.state.currentPalette);
+        bool builtIn = IsBuiltInPalette(picture->drawn.palette);
         Warn(plus.shown, plus.error + (builtIn ? "; the built-in palette is used"
                                                : "; the palette file's colours are used"));
     }
@@ -155,11 +155,7 @@ JobOutcome RenderInputFile(InputPicture* picture, const RenderInput& input,
         };
     }
     if (!OpenInput(picture, input, options.mode)) return kJobFailed;
-    const PictureState& state = picture->drawn.state;
-    if (options.kind == kThumbnail &&
-        !(error = ThumbnailRefusal(input, state.screenFileData, state.screenFileSize,
-                                   state.screenFacts.size))
-             .empty()) {
+    if (options.kind == kThumbnail && !(error = ThumbnailRefusal(picture->files)).empty()) {
         Fail(input.shown, error);
         return kJobFailed;
     }
@@ -221,15 +217,29 @@ JobCounts RunJobs(const std::vector<Job>& jobs, const Options& options, const In
 InputFiles RunInputs(const std::vector<RenderInput>& found, int threads) {
     std::vector<InputFileName> files;
     const DiskInput* lastDisk = nullptr;
+    const GivenCompanions* given = found.empty() ? nullptr : found.front().given.get();
+    if (given != nullptr && given->palette)
+        files.push_back({given->palette->shown, "palette file"});
+    if (given != nullptr && given->plusPalette)
+        files.push_back({given->plusPalette->shown, "Plus palette file"});
+    const char* standardInput = nullptr;  // what the file on standard input is
     for (const RenderInput& input : found) {
         if (!input.error.empty()) continue;
+        bool window = InputKind(input) == kWindowPicture;
+        if (input.read != nullptr) {
+            standardInput = window ? "window file" : "screen file";
+            continue;
+        }
+        if (input.disk != nullptr && input.disk->path == kStandardInputName) {
+            standardInput = "disk image";
+            continue;
+        }
         if (input.disk != nullptr) {
             // An image's files are found together.
             if (input.disk.get() != lastDisk) files.push_back({input.disk->path, "disk image"});
             lastDisk = input.disk.get();
             continue;
         }
-        bool window = InputKind(input) == kWindowPicture;
         files.push_back({input.path, window ? "window file" : "screen file"});
         // The files beside it as its open finds them, whatever their case.
         files.push_back({FindBeside(PalettePath(input.path), "").path, "palette file"});
@@ -237,6 +247,9 @@ InputFiles RunInputs(const std::vector<RenderInput>& found, int threads) {
     }
     InputFiles inputs;
     AddInputFiles(&inputs, files, threads);
+    FileIdentity identity;
+    if (standardInput != nullptr && IdentifyStandardInput(&identity))
+        inputs.files.emplace(identity, std::string(standardInput) + " on standard input");
     return inputs;
 }
 

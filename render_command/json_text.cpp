@@ -71,3 +71,8 @@ std::string EscapeMarks(const std::string& text) {
     }
     return out;
 }
+
+std::string JsonLine(nlohmann::ordered_json object) {
+    object["version"] = kJsonVersion;
+    return EscapeMarks(object.dump());
+}

@@ -9,6 +9,12 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+// The version of the interface that the lines of --info and --list make: a
+// field's meaning never changes under the same version.
+constexpr int kJsonVersion = 1;
+
 // `name` as valid UTF-8 for the library: each byte outside a valid sequence
 // as U+0001 and two hex digits, and a U+0001 of the name itself as U+0001
 // "zz".
@@ -17,5 +23,10 @@ std::string MarkBytes(const std::string& name);
 // The library's compact text of an object whose strings went through
 // MarkBytes, with the marks turned into their escapes.
 std::string EscapeMarks(const std::string& text);
+
+// One line of --info or --list, without its end: `object`, whose strings went
+// through MarkBytes, with "version" last, as compact text with the marks
+// turned into their escapes.
+std::string JsonLine(nlohmann::ordered_json object);
 
 #endif

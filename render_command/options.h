@@ -25,6 +25,10 @@ struct Options {
     int32_t width = 0;  // kStretched: the size; kThumbnail: width is the longer side
     int32_t height = 0;
     std::optional<std::string> outDir;  // none: one screen file and one output file
+    // The palette file and Plus palette file of every picture, in place of
+    // those beside it.
+    std::optional<std::string> palette;
+    std::optional<std::string> plusPalette;
     bool recursive = false;
     int jobs = 1;
     bool info = false;
@@ -37,8 +41,10 @@ struct Options {
     std::vector<std::string> paths;
 };
 
-// The output named so is standard output.
+// The output named so is standard output, and the input named so standard
+// input.
 constexpr const char* kStandardOutputName = "-";
+constexpr const char* kStandardInputName = "-";
 
 // Reads the command line into `options`. Returns kExitOk, or kExitUsage after
 // saying what is wrong.
@@ -48,6 +54,6 @@ int ParseArguments(int argc, char** argv, Options* options);
 std::vector<const char*> PathArguments(const Options& options);
 
 // The text --help shows.
-extern const char* const kUsage;
+std::string UsageText();
 
 #endif

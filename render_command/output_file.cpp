@@ -14,7 +14,7 @@
 #include "picture/picture_check.h"
 #include "picture/screen_file.h"
 #include "picture/window_file.h"
-#include "render_command/file_system.h"
+#include "system/file_system.h"
 #include "render_command/on_threads.h"
 #include "render_command/output_file.h"
 #include "render_command/temporary_files.h"
@@ -82,7 +82,7 @@ const char* ForeignOutputKind(const uint8_t* data, int32_t size, int64_t fileSiz
     WindowFile window;
     if (IsDiskImageSignature(data, size_t(size))) return "a CPC disk image";
     if (LoadWindow(data, size, &window, fileSize)) return "a CPC window file";
-    if (IsCpcScreenFile(data, size)) return "a CPC screen file";
+    if (IsCpcScreenFile(data, size, fileSize)) return "a CPC screen file";
     return "";
 }
 

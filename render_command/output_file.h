@@ -25,6 +25,9 @@ struct InputFiles {
 // Whether the file at `path` (through any link) exists, with its identity.
 bool IdentifyFile(const std::string& path, FileIdentity* identity);
 
+// Whether standard input is a file (one redirected to it), with its identity.
+bool IdentifyStandardInput(FileIdentity* identity);
+
 // A file for AddInputFiles: its path, and what it is.
 struct InputFileName {
     std::string path;

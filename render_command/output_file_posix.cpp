@@ -82,6 +82,13 @@ bool IdentifyFile(const std::string& path, FileIdentity* identity) {
     return true;
 }
 
+bool IdentifyStandardInput(FileIdentity* identity) {
+    struct stat status;
+    if (fstat(STDIN_FILENO, &status) != 0) return false;
+    *identity = {uint64_t(status.st_dev), uint64_t(status.st_ino)};
+    return true;
+}
+
 int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarget* target,
                 std::string* error) {
     *target = OutputTarget{output, false, 0, 0, 0, 0, 0, 0, 0};

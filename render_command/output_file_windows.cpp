@@ -4,9 +4,9 @@
 #include <io.h>
 #include <windows.h>
 
-#include "render_command/file_system.h"
+#include "system/file_system.h"
 #include "render_command/output_file.h"
-#include "render_command/windows_text.h"
+#include "system/windows_text.h"
 
 namespace {
 
@@ -72,6 +72,14 @@ bool IdentifyFile(const std::string& path, FileIdentity* identity) {
     FileFound found;
     if (FindFile(WideText(path), &found) != 0) return false;
     *identity = IdentityOf(found.information);
+    return true;
+}
+
+bool IdentifyStandardInput(FileIdentity* identity) {
+    BY_HANDLE_FILE_INFORMATION information;
+    // Only a file on a disk has this information; a pipe or a console not.
+    if (!GetFileInformationByHandle(GetStdHandle(STD_INPUT_HANDLE), &information)) return false;
+    *identity = IdentityOf(information);
     return true;
 }
 

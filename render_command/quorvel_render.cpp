@@ -21,7 +21,7 @@
 #include "picture/screen_file.h"
 #include "qpv_version.h"
 #include "render_command/disk_listing.h"
-#include "render_command/file_system.h"
+#include "system/file_system.h"
 #include "render_command/first_readable.h"
 #include "render_command/info_json.h"
 #include "render_command/input_picture.h"
@@ -48,7 +48,8 @@ int Render(const Options& options) {
     }
     std::vector<const char*> screens = PathArguments(options);
     if (!options.outDir) screens.resize(1);
-    std::vector<RenderInput> found = FindInputs(screens, options.recursive, options.jobs);
+    std::vector<RenderInput> found = FindInputs(screens, options.recursive, options.jobs,
+                                                "a folder: use --recursive (-r) with --out-dir");
     if (!options.outDir) {
         // One output: a disk image gives its own picture.
         if (found.empty()) {
@@ -57,6 +58,7 @@ int Render(const Options& options) {
         }
         KeepFirstReadable(&found);
     }
+    GiveCompanions(options.palette, options.plusPalette, &found);
     InputFiles inputs = RunInputs(found, options.jobs);
     std::vector<Job> jobs = MakeJobs(found, options);
 
@@ -92,8 +94,9 @@ int Describe(const Options& options) {
         std::printf("%s\n", InfoErrorJson(name, reason).c_str());
         status = kExitFailed;
     };
-    std::vector<RenderInput> found =
-        FindInputs(PathArguments(options), options.recursive, options.jobs);
+    std::vector<RenderInput> found = FindInputs(PathArguments(options), options.recursive,
+                                                options.jobs, "a folder: use --recursive (-r)");
+    GiveCompanions(options.palette, options.plusPalette, &found);
     InputPicture picture{};
     for (RenderInput& input : found) {
         DescribeInput(&picture, input, fail);
@@ -102,6 +105,16 @@ int Describe(const Options& options) {
     }
     ReleaseInputPicture(&picture);
     return status;
+}
+
+// The disk image at `path`, or on standard input for "-".
+int ReadListedImage(const std::string& path, std::vector<uint8_t>* bytes, DiskImage* image,
+                    std::string* error) {
+    if (path != kStandardInputName) return ReadDiskImageFile(path.c_str(), bytes, image, error);
+    StandardInputFile file;
+    if (!ReadStandardInputFile(&file, error)) return 0;
+    *bytes = std::move(file.bytes);
+    return ReadDiskImage(*bytes, image, error);
 }
 
 // --list: one JSON line for each file of each disk image; an image that
@@ -113,7 +126,7 @@ int List(const Options& options) {
         std::vector<uint8_t> bytes;
         DiskImage image;
         std::string error;
-        if (!ReadDiskImageFile(path.c_str(), &bytes, &image, &error)) {
+        if (!ReadListedImage(path, &bytes, &image, &error)) {
             std::printf("%s\n", DiskImageErrorListing(path, error).c_str());
             status = kExitFailed;
             continue;
@@ -143,7 +156,7 @@ int main(int argc, char** argv) {
     int status = ParseArguments(argc, argv, &options);
     if (status != kExitOk) return status;
     if (options.help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(UsageText().c_str(), stdout);
         return FinishOutput(kExitOk);
     }
     if (options.version) {

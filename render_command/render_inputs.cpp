@@ -2,37 +2,26 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
-#include "disk/disk_pictures.h"
+#include "disk/disk_container.h"
+#include "file_picture/disk_pictures.h"
 #include "picture/palette_file.h"
-#include "render_command/file_system.h"
+#include "picture/plus_palette.h"
 #include "render_command/on_threads.h"
+#include "render_command/options.h"
+#include "system/file_system.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kScreenExtension = ".scr";
-constexpr const char* kWindowExtension = ".win";
-constexpr const char* kDiskImageExtension = ".dsk";
-
-// Whether `name` ends in `extension` (lower case) in any case, after at least
-// one other character.
-bool HasExtension(const std::string& name, const char* extension) {
-    size_t n = std::strlen(extension);
-    if (name.size() <= n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        char c = name[name.size() - n + i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != extension[i]) return false;
-    }
-    return true;
-}
 
 RenderInput PathInput(const std::string& path, const std::string& output) {
     return RenderInput{path, path, nullptr, -1, output};
@@ -120,10 +109,11 @@ bool AddNamedDiskFile(const std::string& argument, std::vector<RenderInput>* inp
 // had) in its place.
 struct Step {
     enum Kind {
-        kFound,         // `inputs` holds what was found while walking
-        kArgument,      // a file named on the command line: `shown`
-        kFolderScreen,  // a file named *.scr or *.win in a folder, whose picture goes to `output`
-        kFolderImage,   // a file named *.dsk in a folder, whose pictures go below `output`
+        kFound,          // `inputs` holds what was found while walking
+        kArgument,       // a file named on the command line: `shown`
+        kFolderScreen,   // a file named *.scr or *.win in a folder, whose picture goes to `output`
+        kFolderImage,    // a file named *.dsk in a folder, whose pictures go below `output`
+        kStandardInput,  // "-" on the command line
     };
     Kind kind;
     std::string shown;
@@ -133,12 +123,72 @@ struct Step {
 
 Step Found(RenderInput input) { return Step{Step::kFound, "", "", {std::move(input)}}; }
 
+// Reads up to `count` more bytes of standard input onto `bytes`, a piece at a
+// time, so that what is held is what came. False with why when a read fails.
+bool ReadStandardInputBytes(std::vector<uint8_t>* bytes, uint64_t count, std::string* error) {
+    constexpr uint64_t kPiece = 64 * 1024;
+    while (count > 0) {
+        size_t start = bytes->size();
+        size_t want = size_t(std::min(count, kPiece));
+        bytes->resize(start + want);
+        size_t got = std::fread(bytes->data() + start, 1, want, stdin);
+        bytes->resize(start + got);
+        count -= got;
+        if (got < want) break;  // its end, or a failure
+    }
+    if (!std::ferror(stdin)) return true;
+    *error = std::string("cannot be read: ") + std::strerror(errno != 0 ? errno : EIO);
+    return false;
+}
+
+// Counts the rest of standard input onto `size`, keeping none of it.
+bool CountStandardInput(int64_t* size, std::string* error) {
+    std::vector<uint8_t> piece;
+    do {
+        piece.clear();
+        if (!ReadStandardInputBytes(&piece, 64 * 1024, error)) return false;
+        *size += int64_t(piece.size());
+    } while (!piece.empty());
+    return true;
+}
+
+// The file on standard input: a disk image's picture files, else the one
+// picture.
+void ReadStandardInput(Step* step) {
+    const std::string& shown = step->shown;
+    StandardInputFile file;
+    std::string error;
+    DiskImage image;
+    if (!ReadStandardInputFile(&file, &error) ||
+        (file.diskImage && !ReadDiskImage(file.bytes, &image, &error))) {
+        step->inputs.push_back(FailedInput(shown, error));
+        return;
+    }
+    if (file.diskImage) {
+        auto disk = std::make_shared<const DiskInput>(kStandardInputName, std::move(image),
+                                                      std::move(file.bytes));
+        AddPictureFiles(disk, shown, "", &step->inputs);
+        return;
+    }
+    PictureKind kind = PictureKindOfStart(file.bytes, file.size);
+    auto files = std::make_shared<PictureFiles>(BytePictureFiles(shown, kind, file.bytes));
+    files->size = file.size;
+    RenderInput input = FailedInput(shown, "");
+    input.read = std::move(files);
+    step->inputs.push_back(std::move(input));
+}
+
 // A file named on the command line: a disk image, known by its signature
-// whatever its name; one file of an image; or a screen file.
-void ReadArgument(Step* step) {
+// whatever its name; one file of an image; or a screen file. A folder fails
+// with `folderError`.
+void ReadArgument(Step* step, const std::string& folderError) {
     const std::string& argument = step->shown;
     std::string name = PathText(FileSystemPath(argument).filename());
     ImageRead read = ReadImageFile(argument);
+    if (read.facts.file.error == kNotRegularFile && FolderCheck(argument) == 0) {
+        step->inputs.push_back(FailedInput(argument, folderError));
+        return;
+    }
     if (read.facts.file.error == 0 && read.facts.signature) {
         if (read.disk == nullptr)
             step->inputs.push_back(FailedInput(argument, read.error));
@@ -178,18 +228,21 @@ void ReadFolderImage(Step* step) {
         AddPictureFiles(read.disk, step->shown, step->output, &step->inputs);
 }
 
-void ReadStep(Step* step) {
+void ReadStep(Step* step, const std::string& folderError) {
     switch (step->kind) {
         case Step::kFound:
             break;
         case Step::kArgument:
-            ReadArgument(step);
+            ReadArgument(step, folderError);
             break;
         case Step::kFolderScreen:
             ReadFolderScreen(step);
             break;
         case Step::kFolderImage:
             ReadFolderImage(step);
+            break;
+        case Step::kStandardInput:
+            ReadStandardInput(step);
             break;
     }
 }
@@ -250,7 +303,7 @@ void SearchFolder(const std::string& root, std::vector<Step>* steps) {
             if (error != ENOENT) steps->push_back(Found(FailedInput(shown, CannotRead(error))));
         } else if (isFolder) {
             walk.push_back(ReadFolder(shown, output.size(), steps));
-        } else if (HasExtension(entry.name, kDiskImageExtension)) {
+        } else if (IsDiskImageFileName(entry.name)) {
             steps->push_back(Step{Step::kFolderImage, shown, WithoutExtension(output), {}});
         } else if (HasExtension(entry.name, kScreenExtension) || IsWindowFileName(entry.name)) {
             steps->push_back(Step{Step::kFolderScreen, shown, PictureOutputName(output), {}});
@@ -297,50 +350,70 @@ const std::vector<uint8_t>* DiskInput::Bytes(std::string* error) const {
     return &bytes_;
 }
 
-int PrepareSource(const RenderInput& input, InputSource* held, std::string* error) {
+int ReadStandardInputFile(StandardInputFile* file, std::string* error) {
+    *file = StandardInputFile{};
+    std::vector<uint8_t>& bytes = file->bytes;
+    if (!ReadStandardInputBytes(&bytes, kDiskInfoSize, error)) return 0;
+    file->diskImage = IsDiskImageSignature(bytes.data(), bytes.size());
+    if (file->diskImage) {
+        // At most the tracks its disk information block can declare: some 33 MB.
+        int64_t limit = DiskImageReadLimit(bytes.data(), int32_t(bytes.size()));
+        uint64_t more = uint64_t(std::max<int64_t>(limit - int64_t(bytes.size()), 0));
+        if (!ReadStandardInputBytes(&bytes, more, error)) return 0;
+        file->size = int64_t(bytes.size());
+        return 1;
+    }
+    int32_t keep = std::max(PictureReadLimit(kScreenPicture), PictureReadLimit(kWindowPicture));
+    if (!ReadStandardInputBytes(&bytes, uint64_t(keep) - bytes.size(), error) ||
+        !CountStandardInput(&file->size, error))
+        return 0;
+    file->size += int64_t(bytes.size());
+    return 1;
+}
+
+void GiveCompanions(const std::optional<std::string>& palette,
+                    const std::optional<std::string>& plusPalette,
+                    std::vector<RenderInput>* inputs) {
+    if (!palette && !plusPalette) return;
+    auto given = std::make_shared<GivenCompanions>();
+    auto read = [](const std::string& path, int32_t limit) {
+        CompanionFile file = ReadCompanionFile(path, path, limit);
+        if (!file.present) file = CompanionFile{path, true, {}, 0, std::strerror(ENOENT)};
+        return file;
+    };
+    if (palette) given->palette = read(*palette, kPaletteFileReadLimit);
+    if (plusPalette) given->plusPalette = read(*plusPalette, kPlusPaletteFileReadLimit);
+    for (RenderInput& input : *inputs) input.given = given;
+}
+
+namespace {
+
+int ReadFoundFiles(const RenderInput& input, PictureFiles* files, std::string* error) {
     if (!input.error.empty()) {
         *error = input.error;
         return 0;
     }
-    held->screen.clear();
-    held->palette.clear();
-    held->paletteError.clear();
-    if (input.disk == nullptr) {
-        FoundFile palette = FindBeside(PalettePath(input.path), PalettePath(input.shown));
-        held->palettePath = palette.path;
-        held->paletteShown = palette.shown;
-        held->source = PathSource(input.path.c_str());
-        held->source.palettePath = held->palettePath.c_str();
+    if (input.read != nullptr) {
+        *files = *input.read;
         return 1;
     }
+    if (input.disk == nullptr) return LoosePictureFiles(input.path, input.shown, files, error);
     const DiskInput& disk = *input.disk;
     const std::vector<uint8_t>* bytes = disk.Bytes(error);
     if (bytes == nullptr) return 0;
     const DiskFile& file = disk.image.files[size_t(input.file)];
-    if (!ExtractDiskFile(*bytes, file, &held->screen, error)) return 0;
-    held->source =
-        PictureSource{nullptr, held->screen.data(), int64_t(held->screen.size()), nullptr, 0};
-    held->paletteShown.clear();
-    int palette = FindDiskPalette(disk.image, file);
-    // As beside a loose file: an empty screen file has no palette file worth
-    // looking for, and one that cannot be read means the built-in palette.
-    if (palette < 0 || held->screen.empty()) return 1;
-    const DiskFile& paletteFile = disk.image.files[size_t(palette)];
     std::string imageShown = input.shown.substr(0, input.shown.size() - DiskFileName(file).size());
-    held->paletteShown = imageShown + DiskFileName(paletteFile);
-    if (!ExtractDiskFile(*bytes, paletteFile, &held->palette, &held->paletteError)) return 1;
-    // A palette file of no records is there, as an empty file beside a loose
-    // one is, and holds no record.
-    static const uint8_t kNoBytes = 0;
-    held->source.paletteBytes = held->palette.empty() ? &kNoBytes : held->palette.data();
-    held->source.paletteSize = int64_t(held->palette.size());
-    return 1;
+    return DiskPictureFiles(*bytes, disk.image, input.file, imageShown, files, error);
 }
 
-bool IsWindowFileName(const std::string& name) { return HasExtension(name, kWindowExtension); }
+}  // namespace
 
-bool IsDiskImageFileName(const std::string& name) {
-    return HasExtension(name, kDiskImageExtension);
+int ReadInputFiles(const RenderInput& input, PictureFiles* files, std::string* error) {
+    if (!ReadFoundFiles(input, files, error)) return 0;
+    if (input.given == nullptr || files->bytes.empty()) return 1;
+    if (input.given->palette) files->palette = *input.given->palette;
+    if (input.given->plusPalette) files->plusPalette = *input.given->plusPalette;
+    return 1;
 }
 
 std::string PictureOutputName(const std::string& name) {
@@ -352,27 +425,20 @@ std::string WithoutExtension(const std::string& name) {
     return extension == 0 ? name : name.substr(0, name.size() - extension - 1);
 }
 
-std::string PathBeside(const std::string& path, const char* extension) {
-    char* beside = MakePalettePath(path.c_str(), extension);
-    std::string result = beside != nullptr ? beside : "";
-    std::free(beside);
-    return result;
-}
-
-std::string PalettePath(const std::string& screenPath) { return PathBeside(screenPath, "pal"); }
-
 std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, bool recursive,
-                                    int threads) {
+                                    int threads, const std::string& folderError) {
     std::vector<Step> steps;
     for (const char* argument : arguments) {
         std::error_code error;
-        if (recursive && fs::is_directory(FileSystemPath(argument), error))
+        if (std::strcmp(argument, kStandardInputName) == 0)
+            steps.push_back(Step{Step::kStandardInput, argument, "", {}});
+        else if (recursive && fs::is_directory(FileSystemPath(argument), error))
             SearchFolder(argument, &steps);
         else
             steps.push_back(Step{Step::kArgument, argument, "", {}});
     }
     // A step reads a file or looks one up; a thread is worth a few of them.
-    OnThreads(steps.size(), threads, 4, [&](size_t i) { ReadStep(&steps[i]); });
+    OnThreads(steps.size(), threads, 4, [&](size_t i) { ReadStep(&steps[i], folderError); });
     std::vector<RenderInput> inputs;
     for (Step& step : steps) {
         for (RenderInput& input : step.inputs) inputs.push_back(std::move(input));

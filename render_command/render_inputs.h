@@ -10,12 +10,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "disk/disk_image.h"
-#include "picture/file_name_case.h"
-#include "viewer/picture_state.h"
+#include "file_picture/picture_files.h"
 
 // A disk image of the run: its file and its catalogue, read while the inputs
 // are gathered, and the sectors of its readable files, read when the first of
@@ -42,9 +42,18 @@ private:
     mutable std::string error_;  // empty when the bytes were read
 };
 
+// The palette file and Plus palette file named on the command line, each read
+// once for all the pictures of the run, which take them in place of those
+// found with them.
+struct GivenCompanions {
+    std::optional<CompanionFile> palette;
+    std::optional<CompanionFile> plusPalette;
+};
+
 struct RenderInput {
     std::string shown;  // the name as found (IMAGE/NAME.EXT on an image), for messages and --info
-    std::string path;   // the screen file on disk, or empty for a file of a disk image
+    std::string path;   // the screen file on disk, or empty for a file of a disk image or of
+                        // standard input
     std::shared_ptr<const DiskInput> disk;  // the image that holds it
     int file;                               // its index in the image's catalogue
     std::string output;                     // where its picture goes inside the output folder
@@ -53,30 +62,46 @@ struct RenderInput {
     // read, a file that is not on its image) keeps its place among them, so
     // that its message comes in the order of the inputs.
     std::string error = {};
+    // A file read from standard input while the inputs were gathered (a disk
+    // image there is a DiskInput whose path is "-").
+    std::shared_ptr<const PictureFiles> read = nullptr;
+    // The companions named on the command line, or null.
+    std::shared_ptr<const GivenCompanions> given = nullptr;
 };
 
-// The files the viewer's open reads an input from, made ready: the source, and
-// for a file of a disk image the bytes it points into and those of its
-// palette file. The palette file's name as it is shown, and for a file of a
-// disk image why a palette file it has cannot be read.
-struct InputSource {
-    PictureSource source;
-    std::vector<uint8_t> screen;
-    std::vector<uint8_t> palette;
-    std::string palettePath;  // beside a loose file, the palette file as found
-    std::string paletteShown;
-    std::string paletteError;
-};
+// Reads the files of `input` into `files`: its picture file and the palette
+// and Plus palette files that go with it, or those given in their place (for
+// a picture file that is not empty, as companions are looked for). Returns 1,
+// or 0 with why its file cannot be read (for an input that failed while it
+// was found, its error).
+int ReadInputFiles(const RenderInput& input, PictureFiles* files, std::string* error);
 
-// Makes `input` ready to open into `held`, which must stay where it is while
-// the source is used. Returns 1, or 0 with why its file cannot be read (for
-// an input that failed while it was found, its error).
-int PrepareSource(const RenderInput& input, InputSource* held, std::string* error);
+// The file on standard input, as far as it can matter: a disk image (known by
+// its signature) as far as its disk information block declares; else the
+// first bytes that a picture of any kind can need, the rest read and counted
+// for its size. Returns 1, or 0 with why it could not be read.
+struct StandardInputFile {
+    std::vector<uint8_t> bytes;
+    int64_t size = 0;
+    bool diskImage = false;
+};
+int ReadStandardInputFile(StandardInputFile* file, std::string* error);
+
+// Reads the files named by `palette` and `plusPalette`, where given, and
+// gives them to every input of `inputs`. A file that is not there is there
+// and unreadable, as it was named.
+void GiveCompanions(const std::optional<std::string>& palette,
+                    const std::optional<std::string>& plusPalette,
+                    std::vector<RenderInput>* inputs);
 
 // Says that `name` failed for `reason`.
 typedef std::function<void(const std::string& name, const std::string& reason)> FailureSink;
 
-// The inputs named by `arguments`, in order. A file is one input, its output
+// The inputs named by `arguments`, in order. "-" is the file on standard
+// input, known by its bytes alone: a disk image by its signature (read as far
+// as it declares, standing for its picture files as a named image does),
+// else a window file when its trailer fits, else a screen file; it has no
+// folder, and so no companion files. A file is one input, its output
 // PictureOutputName of its file name. A disk image (known by its signature,
 // whatever its name) gives the inputs of its screen files (extension SCR, or
 // a screen by its disk header: IsDiskScreenFile) and window files (extension
@@ -93,34 +118,20 @@ typedef std::function<void(const std::string& name, const std::string& reason)> 
 // PictureOutputName gives it, or with the image's output folder in place of
 // the image; links to folders are not followed. A folder that cannot be read,
 // an image that cannot be read, a file that is not on its image and a link
-// that cannot be followed are inputs with their error, in their place. The
-// folders are walked on this thread; the files they hold and the files named
-// are read on up to `threads` threads, each disk image once for its catalogue.
+// that cannot be followed are inputs with their error, in their place, as is
+// a folder named without `recursive`, with `folderError`. The folders are
+// walked on this thread; the files they hold and the files named are read on
+// up to `threads` threads, each disk image once for its catalogue.
 std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, bool recursive,
-                                    int threads);
+                                    int threads, const std::string& folderError = "a folder");
 
 // The name of a screen file without its extension, as the palette file's name
 // is found: the characters after its last dot, unless that dot is its first.
 std::string WithoutExtension(const std::string& name);
 
-// Whether a file named `name` is a window file: its extension is "win", in
-// any case.
-bool IsWindowFileName(const std::string& name);
-
-// Whether a file named `name` is named as a disk image: its extension is
-// "dsk", in any case.
-bool IsDiskImageFileName(const std::string& name);
-
 // Where the picture of the file `name` goes (a path relative to the output
 // folder): NAME.png for a screen file, NAME.WIN.png for a window file, whose
 // extension is kept so that it never meets a screen of the same name.
 std::string PictureOutputName(const std::string& name);
-
-// The palette file's name beside the screen file `screenPath`.
-std::string PalettePath(const std::string& screenPath);
-
-// The file beside `path` with `extension` in place of its own, as the viewer
-// names a palette file ("" when memory runs out).
-std::string PathBeside(const std::string& path, const char* extension);
 
 #endif

@@ -39,7 +39,7 @@ TEST(DiskListing, OneObjectPerFileInCatalogueOrder) {
     EXPECT_EQ(lines[0],
               "{\"image\":\"games/game.dsk\",\"user\":0,\"name\":\"PICTURE.SCR\",\"size\":16512,"
               "\"header\":{\"type\":2,\"load\":49152,\"length\":16384,\"exec\":49152},"
-              "\"screen\":true,\"window\":false}");
+              "\"screen\":true,\"window\":false,\"version\":1}");
     struct Expected {
         int user;
         const char* name;
@@ -78,12 +78,12 @@ TEST(DiskListing, UnreadableFileGivesItsError) {
     std::vector<std::string> lines = DiskListing("game.dsk", disk.image, disk.bytes);
     EXPECT_EQ(lines.back(),
               "{\"image\":\"game.dsk\",\"user\":4,\"name\":\"FAR.BIN\","
-              "\"error\":\"block 200 is beyond the disk\"}");
+              "\"error\":\"block 200 is beyond the disk\",\"version\":1}");
 }
 
 TEST(DiskListing, ImageThatCannotBeRead) {
     EXPECT_EQ(DiskImageErrorListing("notes.dsk", "not a disk image"),
-              "{\"image\":\"notes.dsk\",\"error\":\"not a disk image\"}");
+              "{\"image\":\"notes.dsk\",\"error\":\"not a disk image\",\"version\":1}");
 }
 
 // Quotes, backslashes and control characters in a file's name, and an image
@@ -113,7 +113,7 @@ TEST(DiskListing, NamesAreEscaped) {
         std::string listed = DiskListing(b.image, disk.image, disk.bytes)[0];
         EXPECT_EQ(listed.rfind("{\"image\":" + b.shown + ",", 0), 0u) << listed;
         std::string error = DiskImageErrorListing(b.image, "empty file");
-        EXPECT_EQ(error, "{\"image\":" + b.shown + ",\"error\":\"empty file\"}");
+        EXPECT_EQ(error, "{\"image\":" + b.shown + ",\"error\":\"empty file\",\"version\":1}");
     }
 }
 

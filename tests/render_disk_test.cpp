@@ -467,7 +467,7 @@ TEST(RenderDiskTest, ListGivesEveryFileOfEachImage) {
     EXPECT_EQ(picture, nlohmann::json::parse(R"({"image": ")" + image +
                                              R"(", "user": 0, "name": "PICTURE.SCR",
         "size": 16512, "header": {"type": 2, "load": 49152, "length": 16384, "exec": 49152},
-        "screen": true, "window": false})"));
+        "screen": true, "window": false, "version": 1})"));
     nlohmann::json last = nlohmann::json::parse(lines.back());
     EXPECT_EQ(last["user"], 3);
     EXPECT_EQ(last["name"], "RAW.SCR");
@@ -479,9 +479,9 @@ TEST(RenderDiskTest, ListGivesEveryFileOfEachImage) {
     EXPECT_EQ(run.status, 1);
     lines = Lines(run.out);
     ASSERT_EQ(lines.size(), files.size()) << run.out;
-    EXPECT_EQ(
-        nlohmann::json::parse(lines[0]),
-        nlohmann::json::parse(R"({"image": ")" + notImage + R"(", "error": "not a disk image"})"));
+    EXPECT_EQ(nlohmann::json::parse(lines[0]),
+              nlohmann::json::parse(R"({"image": ")" + notImage +
+                                    R"(", "error": "not a disk image", "version": 1})"));
 }
 
 }  // namespace

@@ -184,7 +184,8 @@ TEST(RenderToolTest, AFailureSaysWhyAndLeavesTheOutputAsItWas) {
     const std::string root = dir.path().string() + "/";
     std::vector<Case> cases = {
         {"MissingScreenFile", "MISSING.SCR", "out.png", "MISSING.SCR: No such file or directory"},
-        {"ScreenFileIsAFolder", "folder.scr", "out.png", "folder.scr: not a regular file"},
+        {"ScreenFileIsAFolder", "folder.scr", "out.png",
+         "folder.scr: a folder: use --recursive (-r) with --out-dir"},
         {"OutputInMissingFolder", "PIC.SCR", "nowhere/out.png",
          "nowhere/out.png: cannot write: No such file or directory"},
         {"OutputIsAFolder", "PIC.SCR", "folder.png", "folder.png: cannot write: Is a directory"},
@@ -207,8 +208,7 @@ TEST(RenderToolTest, AFailureSaysWhyAndLeavesTheOutputAsItWas) {
 TEST(RenderToolTest, HelpAndWrongCommandLines) {
     ToolRun help = RunTool({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: quorvel-render [--mode 0|1|2] SCREEN_FILE OUTPUT.png\n", 0),
-              0u)
+    EXPECT_EQ(help.out.rfind("Usage: quorvel-render [OPTION]... INPUT OUTPUT.png\n", 0), 0u)
         << help.out;
     EXPECT_EQ(help.err, "");
 
@@ -763,10 +763,11 @@ TEST(RenderToolTest, InfoTellsWhatEachFileIs) {
     ASSERT_EQ(lines.size(), 6u) << run.out;
     using Json = nlohmann::json;
     Json raw = Json::parse(lines[0]);
-    EXPECT_EQ(raw, Json::parse(R"({"file": ")" + dir.File("raw.scr") +
-                               R"(", "size": 16512, "header": true, "body": "raw", "palette": ")" +
-                               dir.File("raw.pal") +
-                               R"(", "mode": 0, "kind": "screen", "plus_palette": null})"));
+    EXPECT_EQ(
+        raw, Json::parse(R"({"file": ")" + dir.File("raw.scr") +
+                         R"(", "size": 16512, "header": true, "body": "raw", "palette": ")" +
+                         dir.File("raw.pal") +
+                         R"(", "mode": 0, "kind": "screen", "plus_palette": null, "version": 1})"));
     Json small = Json::parse(lines[1]);
     EXPECT_EQ(small["size"], 8);
     EXPECT_EQ(small["header"], false);
@@ -782,8 +783,9 @@ TEST(RenderToolTest, InfoTellsWhatEachFileIs) {
     EXPECT_TRUE(locked["palette"].is_null());
     EXPECT_EQ(locked["palette_error"], "not a regular file");
     EXPECT_EQ(locked["mode"], 1);
-    EXPECT_EQ(Json::parse(lines[4]), Json::parse(R"({"file": ")" + dir.File("gone.scr") +
-                                                 R"(", "error": "No such file or directory"})"));
+    EXPECT_EQ(Json::parse(lines[4]),
+              Json::parse(R"({"file": ")" + dir.File("gone.scr") +
+                          R"(", "error": "No such file or directory", "version": 1})"));
     // The byte 0xFF of the name, escaped as U+DCFF.
     EXPECT_NE(lines[5].find("\\udcff.scr\""), std::string::npos) << lines[5];
     EXPECT_EQ(Lines(RunTool({"--info", "-r", dir.path().string()}).out).size(), 5u);

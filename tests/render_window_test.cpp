@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "explorer/thumbnail_picture.h"
+#include "file_picture/thumbnail_picture.h"
 #include "tests/support/disk_writer.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/png_read.h"
@@ -480,21 +480,24 @@ TEST(RenderWindowTest, InfoAndListTellWindowsAndPlusPalettes) {
                                            {"kind", "window"},
                                            {"width", 13},
                                            {"height", 20},
-                                           {"plus_palette", kit}}));
-    EXPECT_EQ(Json::parse(lines[1]),
-              (Json{{"file", screen},
-                    {"size", EncodeScreenBlocks(kScreen, 4096).size()},
-                    {"header", false},
-                    {"body", "compressed"},
-                    {"palette", nullptr},
-                    {"mode", 1},
-                    {"kind", "screen"},
-                    {"plus_palette", nullptr},
-                    {"plus_palette_error",
-                     "too short for the 16 colours of a Plus palette (20 bytes)"}}));
+                                           {"plus_palette", kit},
+                                           {"version", 1}}));
+    EXPECT_EQ(
+        Json::parse(lines[1]),
+        (Json{{"file", screen},
+              {"size", EncodeScreenBlocks(kScreen, 4096).size()},
+              {"header", false},
+              {"body", "compressed"},
+              {"palette", nullptr},
+              {"mode", 1},
+              {"kind", "screen"},
+              {"plus_palette", nullptr},
+              {"plus_palette_error", "too short for the 16 colours of a Plus palette (20 bytes)"},
+              {"version", 1}}));
     EXPECT_EQ(Json::parse(lines[2]),
               (Json{{"file", refused},
-                    {"error", "the trailer gives 8 x 3, 8 bytes, but the file holds 7"}}));
+                    {"error", "the trailer gives 8 x 3, 8 bytes, but the file holds 7"},
+                    {"version", 1}}));
 
     std::string image = dir.Write("game.dsk", DiskImageOf({{0, "TITLE.WIN", OnDisk(Bytes(7))},
                                                            {0, "SHOT.SCR", kScreen},

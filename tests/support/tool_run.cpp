@@ -85,7 +85,8 @@ ToolRun RunProgramWith(const std::string& program, const std::vector<std::string
     ToolRun run{-1, "", "", ""};
     int master = -1;
     int terminal = -1;
-    if ((setup.out == ToolStream::kTerminal || setup.err == ToolStream::kTerminal) &&
+    if ((setup.out == ToolStream::kTerminal || setup.err == ToolStream::kTerminal ||
+         setup.stdinTerminal) &&
         openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0)
         return ToolRun{-1, "", "cannot open a terminal", ""};
     for (int descriptor : {master, terminal}) {
@@ -96,6 +97,10 @@ ToolRun RunProgramWith(const std::string& program, const std::vector<std::string
     if (master >= 0) sources.push_back({master, &run.terminal});
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!setup.stdinPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, setup.stdinPath.c_str(), O_RDONLY, 0);
+    else if (setup.stdinTerminal)
+        posix_spawn_file_actions_adddup2(&actions, terminal, 0);
     const ToolStream streams[2] = {setup.out, setup.err};
     const std::string* paths[2] = {&outPath, &errPath};
     std::string* texts[2] = {&run.out, &run.err};

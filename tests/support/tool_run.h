@@ -26,6 +26,8 @@ struct ToolSetup {
     ToolStream out = ToolStream::kFile;
     ToolStream err = ToolStream::kFile;
     std::string stdoutPath;
+    std::string stdinPath;                 // the file standard input reads, or the test's own
+    bool stdinTerminal = false;            // standard input is the terminal of the run
     std::vector<std::string> environment;  // NAME=value, in place of the test's own
 };
 

@@ -28,6 +28,9 @@ set_tests_properties(wine_render_stop PROPERTIES FIXTURES_CLEANUP wine_render LA
 #   through a file (ENOTDIR): Windows refuses or reports them otherwise.
 # - Terminals: a pseudo-terminal is no Windows console; Wine's console on one
 #   redraws what the program writes. /dev/stdout is Linux's.
+# - Standard input from a Linux file: Wine gives no file information for a
+#   descriptor it inherits, so which file it is cannot be told (as it can for
+#   a handle that Windows opened, as cmd's "<" opens one).
 set(qpv_wine_cases_render_tool_test "*-*.ALinkToARegularFileIsWrittenThroughAndStays:\
 *.AnUnreadablePaletteFileIsAWarningAndTheBuiltInPalette:\
 *.RecursiveFindsEveryScreenFileAndJobsChangeNothing:\
@@ -42,7 +45,9 @@ set(qpv_wine_cases_render_disk_test "*")
 set(qpv_wine_cases_render_options_test "*-*.ProgressOnADumbTerminalHasNoEscapeSequences:\
 *.QuietShowsOnlyErrorsAndWarnings:\
 *.StandardOutputTakesThePicture:\
-*.FileErrorsAreInTheSystemsWords")
+*.FileErrorsAreInTheSystemsWords:\
+*.NoPictureIsReadFromATerminal:\
+*.TheFileOnStandardInputIsNeverReplaced")
 set(qpv_wine_cases_render_thumbnail_test "*")
 set(qpv_wine_cases_render_window_test "*-*.UnreadablePlusPaletteFallsBackWithAWarning")
 set(qpv_wine_cases_render_gather_test "*-*.ALoopingLinkInAFolderIsAFileThatCannotBeRead")

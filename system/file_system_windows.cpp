@@ -4,8 +4,8 @@
 #include <io.h>
 #include <windows.h>
 
-#include "render_command/file_system.h"
-#include "render_command/windows_text.h"
+#include "system/file_system.h"
+#include "system/windows_text.h"
 
 const char* const kPathSeparators = "/\\";
 const int kThroughFileError = ENOENT;
@@ -25,7 +25,9 @@ HANDLE HandleOf(std::FILE* stream) {
 }  // namespace
 
 void PrepareStandardStreams() {
-    // A PNG picture or a JSON line goes out as it is, "\n" and all.
+    // A PNG picture or a JSON line goes out as it is, "\n" and all, and a
+    // file comes in as it is.
+    _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);

@@ -14,7 +14,7 @@
 #include <linux/fs.h>
 #endif
 
-#include "render_command/file_system.h"
+#include "system/file_system.h"
 
 const char* const kPathSeparators = "/";
 const int kThroughFileError = ENOTDIR;
