@@ -13,6 +13,7 @@
 #include "platform/core/backend.h"
 #include "tests/support/disk_cases.h"
 #include "tests/support/disk_writer.h"
+#include "tests/support/overscan_fixtures.h"
 #include "tests/support/resource_files.h"
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
@@ -225,6 +226,37 @@ Seeds WindowFileSeeds() {
     return seeds;
 }
 
+// Overscan files of each layout, each followed by the byte that chooses it
+// (0 a pair, its halves back to back; 1 the BASIC program; 2 self-displaying;
+// 3 a screen with its own routine).
+Seeds OverscanSeeds() {
+    const uint16_t plus[16] = {0x0000, 0x0FFF, 0x0F00, 0x00F0, 0x000F, 0x0123, 0x0456, 0x0789,
+                               0x0ABC, 0x0DEF, 0x0F0F, 0x0FF0, 0x00FF, 0x0321, 0x0654, 0x0987};
+    const uint8_t inks[16] = {0, 26, 6, 18, 2, 24, 20, 8, 13, 10, 9, 3, 11, 15, 23, 4};
+    Bytes memory = PairMemory(1, plus, inks);
+    return {
+        {"pair", Concat(Concat(PairFirstHalf(memory), PairSecondHalf(memory)), {0})},
+        {"basic-plus", Concat(BasicOverscanFile(plus, inks), {1})},
+        {"basic-inks", Concat(BasicOverscanFile(nullptr, inks), {1})},
+        {"self-displaying", Concat(SelfDisplayingFile(kSelfDisplayingLayout, 0, inks), {2})},
+        {"self-displaying-small",
+         Concat(SelfDisplayingFile(CrtcLayout{32, 20, 0x0D00}, 2, inks), {2})},
+        {"screen-routine", Concat(ScreenWithRoutine(1, inks), {3})},
+    };
+}
+
+// Sprite banks of 16 and 64 sprites, and sprite palettes.
+Seeds SpriteBankSeeds() {
+    const uint16_t words[15] = {0x0FFF, 0x0F00, 0x00F0, 0x000F, 0x0123, 0x0456, 0x0789, 0x0ABC,
+                                0x0DEF, 0x0F0F, 0x0FF0, 0x00FF, 0x0321, 0x0654, 0x0987};
+    return {
+        {"bank-16", SpriteBankBody(16)},
+        {"bank-64-on-disk", OnDisk(SpriteBankBody(64), "SPRITES SPR")},
+        {"palette", SpritePaletteBytes(words)},
+        {"palette-on-disk", OnDisk(SpritePaletteBytes(words), "SPRITES KIT")},
+    };
+}
+
 bool WriteSeeds(const fs::path& folder, const Seeds& seeds) {
     std::error_code error;
     fs::create_directories(folder, error);
@@ -250,7 +282,9 @@ int main(int argc, char** argv) {
         !WriteSeeds(seeds / "fuzz_disk_image", DiskImageSeeds()) ||
         !WriteSeeds(seeds / "fuzz_picture_check", PictureCheckSeeds()) ||
         !WriteSeeds(seeds / "fuzz_file_thumbnail", FileThumbnailSeeds()) ||
-        !WriteSeeds(seeds / "fuzz_window_file", WindowFileSeeds())) {
+        !WriteSeeds(seeds / "fuzz_window_file", WindowFileSeeds()) ||
+        !WriteSeeds(seeds / "fuzz_overscan_file", OverscanSeeds()) ||
+        !WriteSeeds(seeds / "fuzz_sprite_bank", SpriteBankSeeds())) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", argv[1]);
         return 1;
     }
