@@ -67,6 +67,7 @@ TEST(PngFile, IndexedPicturesOfEveryDepthReadBackAsWritten) {
         int colours;
         int depth;
         PixelDensity density;
+        int transparent = 0;
     } cases[] = {
         {"OneColour", 1, 1, 1, 1, {0, 0}},
         {"TwoColoursInALastBytePartlyUsed", 13, 3, 2, 1, {0, 0}},
@@ -76,6 +77,8 @@ TEST(PngFile, IndexedPicturesOfEveryDepthReadBackAsWritten) {
         {"SeventeenColoursInEightBits", 5, 4, 17, 8, {0, 0}},
         {"FullPalette", 300, 20, 256, 8, {0, 0}},
         {"LargerThanAWorkerKeepsItsBuffers", 3000, 1600, 256, 8, {1, 1}},
+        {"FirstColourTransparent", 128, 32, 16, 4, {1, 1}, 1},
+        {"EveryColourTransparent", 9, 3, 3, 2, {0, 0}, 3},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -85,7 +88,8 @@ TEST(PngFile, IndexedPicturesOfEveryDepthReadBackAsWritten) {
             palette.push_back(PngColour{uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)});
         std::vector<uint8_t> pixels = Pattern(c.width, c.height, unsigned(c.colours));
         std::vector<const uint8_t*> rows = RowsOf(pixels, c.width);
-        IndexedRows picture{c.width, c.height, rows.data(), palette.data(), c.colours, c.density};
+        IndexedRows picture{c.width,   c.height,  rows.data(),  palette.data(),
+                            c.colours, c.density, c.transparent};
         std::string path = dir.File(std::string(c.name) + ".png");
         ASSERT_EQ(WriteChecked(path, picture, WriteIndexedPng), "");
         IndexedPng png;
@@ -102,6 +106,7 @@ TEST(PngFile, IndexedPicturesOfEveryDepthReadBackAsWritten) {
         }
         EXPECT_TRUE(png.pixels == pixels);
         ExpectDensity(png.density, c.density);
+        EXPECT_EQ(png.alpha, std::vector<uint8_t>(size_t(c.transparent), 0));
     }
 }
 
@@ -163,6 +168,10 @@ TEST(PngFile, WhatCannotBeWrittenIsRefusedWithItsReason) {
          {0x80000000u, 1, &row, &colour, 1, {0, 0}},
          "wb",
          "a PNG is 1 to 2147483647 pixels wide and high"},
+        {"MoreTransparentThanColours",
+         {1, 1, &row, &colour, 1, {0, 0}, 2},
+         "wb",
+         "a palette PNG's transparent colours are among its colours"},
         {"StreamThatCannotBeWritten",
          {1, 1, &row, &colour, 1, {0, 0}},
          "rb",
