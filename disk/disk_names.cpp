@@ -87,6 +87,16 @@ bool IsDiskScreenFile(const DiskFile& file) { return EqualsIgnoringCase(file.ext
 
 bool IsDiskWindowFile(const DiskFile& file) { return EqualsIgnoringCase(file.extension, "WIN"); }
 
+bool IsDiskOverscanFile(const DiskFile& file) { return EqualsIgnoringCase(file.extension, "GO1"); }
+
+bool IsDiskSecondHalf(const DiskFile& file) { return EqualsIgnoringCase(file.extension, "GO2"); }
+
+bool IsDiskSpriteFile(const DiskFile& file) { return EqualsIgnoringCase(file.extension, "SPR"); }
+
+int FindDiskSecondHalf(const DiskImage& image, const DiskFile& first) {
+    return FindBeside(image, first, "GO2");
+}
+
 int FindDiskPalette(const DiskImage& image, const DiskFile& screen) {
     return FindBeside(image, screen, "PAL");
 }
@@ -98,5 +108,7 @@ int FindDiskPlusPalette(const DiskImage& image, const DiskFile& picture) {
 std::string DiskFileOutputName(const DiskFile& file) { return OutputName(file, Stem(file)); }
 
 std::string DiskPictureOutputName(const DiskFile& file) {
-    return OutputName(file, IsDiskWindowFile(file) ? file.name : Stem(file));
+    bool keepsExtension =
+        IsDiskWindowFile(file) || IsDiskOverscanFile(file) || IsDiskSpriteFile(file);
+    return OutputName(file, keepsExtension ? file.name : Stem(file));
 }

@@ -766,7 +766,9 @@ TEST(RenderToolTest, InfoTellsWhatEachFileIs) {
     EXPECT_EQ(raw, Json::parse(R"({"file": ")" + dir.File("raw.scr") +
                                R"(", "size": 16512, "header": true, "body": "raw", "palette": ")" +
                                dir.File("raw.pal") +
-                               R"(", "mode": 0, "kind": "screen", "plus_palette": null})"));
+                               R"(", "mode": 0, "kind": "screen", "width": 640, "height": 200,)"
+                               R"( "plus_palette": null, "mode_from": "palette",)"
+                               R"( "colours_from": "palette"})"));
     Json small = Json::parse(lines[1]);
     EXPECT_EQ(small["size"], 8);
     EXPECT_EQ(small["header"], false);

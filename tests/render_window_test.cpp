@@ -339,6 +339,9 @@ TEST(RenderWindowTest, UnreadablePlusPaletteFallsBackWithAWarning) {
     fs::create_directory(dir.path() / "locked.kit");
     std::string dangling = dir.Write("dangling.scr", kScreen);
     fs::create_symlink(dir.File("gone.kit"), dir.path() / "dangling.kit");
+    // A sprite palette's 30 bytes in their record: the padding is no pen 15.
+    std::string sprites = dir.Write("sprites.scr", kScreen);
+    dir.Write("sprites.kit", OnDisk(Bytes(30, 0x0F), "SPRITES KIT"));
     // On a disk a file is whole records: a header alone holds no colours.
     std::string image = dir.Write("game.dsk", DiskImageOf({{0, "SHOT.SCR", kScreen},
                                                            {0, "SHOT.PAL", FixturePalette(1)},
@@ -351,7 +354,7 @@ TEST(RenderWindowTest, UnreadablePlusPaletteFallsBackWithAWarning) {
     const Case cases[] = {
         {shortPicture,
          dir.File("short.kit") +
-             ": too short for the 16 colours of a Plus palette (159 bytes); the palette "
+             ": too short for the 16 colours of a Plus palette (0 bytes); the palette "
              "file's colours are used",
          FixtureColours()},
         {locked, dir.File("locked.kit") + ": not a regular file; the built-in palette is used",
@@ -359,8 +362,13 @@ TEST(RenderWindowTest, UnreadablePlusPaletteFallsBackWithAWarning) {
         {dangling,
          dir.File("dangling.kit") + ": a symbolic link to no file; the built-in palette is used",
          std::vector<Rgb>(kBuiltInColours, kBuiltInColours + 16)},
+        {sprites,
+         dir.File("sprites.kit") +
+             ": too short for the 16 colours of a Plus palette (30 bytes); the built-in "
+             "palette is used",
+         std::vector<Rgb>(kBuiltInColours, kBuiltInColours + 16)},
         {image + "/SHOT.SCR",
-         image + "/SHOT.KIT: too short for the 16 colours of a Plus palette (128 bytes); the "
+         image + "/SHOT.KIT: too short for the 16 colours of a Plus palette (0 bytes); the "
                  "palette file's colours are used",
          FixtureColours()},
     };
@@ -430,7 +438,9 @@ TEST(RenderWindowTest, InfoAndListTellWindowsAndPlusPalettes) {
                                            {"kind", "window"},
                                            {"width", 13},
                                            {"height", 20},
-                                           {"plus_palette", kit}}));
+                                           {"plus_palette", kit},
+                                           {"mode_from", "palette"},
+                                           {"colours_from", "plus_palette"}}));
     EXPECT_EQ(Json::parse(lines[1]),
               (Json{{"file", screen},
                     {"size", EncodeScreenBlocks(kScreen, 4096).size()},
@@ -439,9 +449,13 @@ TEST(RenderWindowTest, InfoAndListTellWindowsAndPlusPalettes) {
                     {"palette", nullptr},
                     {"mode", 1},
                     {"kind", "screen"},
+                    {"width", 640},
+                    {"height", 200},
                     {"plus_palette", nullptr},
                     {"plus_palette_error",
-                     "too short for the 16 colours of a Plus palette (20 bytes)"}}));
+                     "too short for the 16 colours of a Plus palette (20 bytes)"},
+                    {"mode_from", "built-in"},
+                    {"colours_from", "built-in"}}));
     EXPECT_EQ(Json::parse(lines[2]),
               (Json{{"file", refused},
                     {"error", "the trailer gives 8 x 3, 8 bytes, but the file holds 7"}}));
