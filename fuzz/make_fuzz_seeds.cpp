@@ -136,6 +136,22 @@ Seeds FileNameSeeds() {
 constexpr uint16_t kPlusWords[16] = {0x000, 0x111, 0x222, 0x333, 0x444, 0x555, 0x666, 0x777,
                                      0x888, 0x999, 0xAAA, 0xBBB, 0xCCC, 0xDDD, 0xEEE, 0xFFF};
 
+// Firmware inks, which the overscan seeds take as hardware inks too.
+const uint8_t kSeedInks[16] = {0, 26, 6, 18, 2, 24, 20, 8, 13, 10, 9, 3, 11, 15, 23, 4};
+
+// A disk of an overscan pair, a BASIC-saved overscan screen and a sprite bank
+// with its sprite palette.
+Bytes OverscanDisk() {
+    const uint16_t words[15] = {0x0FFF, 0x0F00, 0x00F0, 0x000F, 0x0123, 0x0456, 0x0789, 0x0ABC,
+                                0x0DEF, 0x0F0F, 0x0FF0, 0x00FF, 0x0321, 0x0654, 0x0987};
+    Bytes memory = PairMemory(1, kPlusWords, kSeedInks);
+    return DiskImageOf({{0, "PAIR.GO1", PairFirstHalf(memory)},
+                        {0, "PAIR.GO2", PairSecondHalf(memory)},
+                        {0, "BASIC.SCR", BasicOverscanFile(nullptr, kSeedInks)},
+                        {0, "SPRITES.SPR", OnDisk(SpriteBankBody(64), "SPRITES SPR")},
+                        {0, "SPRITES.KIT", OnDisk(SpritePaletteBytes(words), "SPRITES KIT")}});
+}
+
 Seeds DiskImageSeeds() {
     std::vector<TestFile> files = {
         {0, "A.SCR", Concat(DiskHeader("A       SCR"), Bytes(2000, 0x41))},
@@ -160,6 +176,7 @@ Seeds DiskImageSeeds() {
         {"system-extended-two-sides", small(TestFormat::kSystem, true, 2)},
         {"data-standard-two-sides", small(TestFormat::kData, false, 2)},
         {"missing-sector-and-track", WriteDiskImage(missing)},
+        {"overscan-and-sprites", OverscanDisk()},
         {"windows-and-plus-palettes",
          [] {
              DiskLayout layout = FormattedDisk(TestFormat::kData, true, 1, 3);
@@ -195,6 +212,10 @@ Seeds FileThumbnailSeeds() {
         {"tall-window", EncodeScreenBlocks(SampleWindowBody(16, 100), 4096)},
         {"window-disk", DiskImageOf({{0, "TITLE.WIN", OnDisk(SampleWindowBody(160, 50))},
                                      {0, "TITLE.KIT", OnDisk(PlusPaletteBytes(kPlusWords))}})},
+        {"self-displaying", SelfDisplayingFile(kSelfDisplayingLayout, 0, kSeedInks)},
+        {"pair-half", PairFirstHalf(PairMemory(0, kPlusWords, kSeedInks))},
+        {"sprites", OnDisk(SpriteBankBody(16), "SPRITES SPR")},
+        {"overscan-disk", OverscanDisk()},
     };
     for (auto& [name, bytes] : seeds) bytes.insert(bytes.begin(), uint8_t(name.size() * 7));
     return seeds;
