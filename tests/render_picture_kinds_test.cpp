@@ -16,6 +16,7 @@
 #include "tests/support/disk_writer.h"
 #include "tests/support/overscan_fixtures.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/support/png_checks.h"
 #include "tests/support/png_read.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tool_run.h"
@@ -54,26 +55,6 @@ const uint16_t kSpriteWords[15] = {0x0FFF, 0x0F00, 0x00F0, 0x000F, 0x0123, 0x045
                                    0x0DEF, 0x0F0F, 0x0FF0, 0x00FF, 0x0321, 0x0654, 0x0987};
 const uint8_t kHardwareInks[16] = {0x54, 0x4B, 0x4C, 0x52, 0x55, 0x4A, 0x53, 0x4D,
                                    0x40, 0x44, 0x5C, 0x56, 0x58, 0x46, 0x5E, 0x5F};
-
-std::vector<Rgb> PaletteOf(const IndexedPng& png) {
-    std::vector<Rgb> colours;
-    for (const PngColour& c : png.palette) colours.push_back(Rgb{c.red, c.green, c.blue});
-    return colours;
-}
-
-IndexedPng ReadIndexed(const std::string& path) {
-    IndexedPng png{};
-    std::string error;
-    EXPECT_EQ(ReadIndexedPng(path.c_str(), &png, &error), 1) << path << ": " << error;
-    return png;
-}
-
-RgbPng ReadRgb(const std::string& path) {
-    RgbPng png{};
-    std::string error;
-    EXPECT_EQ(ReadRgbPng(path.c_str(), &png, &error), 1) << path << ": " << error;
-    return png;
-}
 
 // The known overscan picture at 768 x 272, a screen's pixel shape, every
 // pixel's pen as written through the display walk.

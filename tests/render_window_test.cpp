@@ -13,6 +13,7 @@
 #include "file_picture/thumbnail_picture.h"
 #include "tests/support/disk_writer.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/support/png_checks.h"
 #include "tests/support/png_read.h"
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
@@ -38,26 +39,6 @@ Bytes WindowOfScreen(const Bytes& screen, int32_t width, int32_t height) {
         rows.insert(rows.end(), line, line + std::ptrdiff_t(rowBytes));
     }
     return WindowBody(rows, uint16_t(width), uint8_t(height));
-}
-
-IndexedPng ReadIndexed(const std::string& path) {
-    IndexedPng png{};
-    std::string error;
-    EXPECT_EQ(ReadIndexedPng(path.c_str(), &png, &error), 1) << path << ": " << error;
-    return png;
-}
-
-RgbPng ReadRgb(const std::string& path) {
-    RgbPng png{};
-    std::string error;
-    EXPECT_EQ(ReadRgbPng(path.c_str(), &png, &error), 1) << path << ": " << error;
-    return png;
-}
-
-std::vector<Rgb> PaletteOf(const IndexedPng& png) {
-    std::vector<Rgb> colours;
-    for (const PngColour& c : png.palette) colours.push_back(Rgb{c.red, c.green, c.blue});
-    return colours;
 }
 
 // Checks that the pens of `window` are those of the top left of `screen`.
@@ -441,21 +422,21 @@ TEST(RenderWindowTest, InfoAndListTellWindowsAndPlusPalettes) {
                                            {"plus_palette", kit},
                                            {"mode_from", "palette"},
                                            {"colours_from", "plus_palette"}}));
-    EXPECT_EQ(Json::parse(lines[1]),
-              (Json{{"file", screen},
-                    {"size", EncodeScreenBlocks(kScreen, 4096).size()},
-                    {"header", false},
-                    {"body", "compressed"},
-                    {"palette", nullptr},
-                    {"mode", 1},
-                    {"kind", "screen"},
-                    {"width", 640},
-                    {"height", 200},
-                    {"plus_palette", nullptr},
-                    {"plus_palette_error",
-                     "too short for the 16 colours of a Plus palette (20 bytes)"},
-                    {"mode_from", "built-in"},
-                    {"colours_from", "built-in"}}));
+    EXPECT_EQ(
+        Json::parse(lines[1]),
+        (Json{{"file", screen},
+              {"size", EncodeScreenBlocks(kScreen, 4096).size()},
+              {"header", false},
+              {"body", "compressed"},
+              {"palette", nullptr},
+              {"mode", 1},
+              {"kind", "screen"},
+              {"width", 640},
+              {"height", 200},
+              {"plus_palette", nullptr},
+              {"plus_palette_error", "too short for the 16 colours of a Plus palette (20 bytes)"},
+              {"mode_from", "built-in"},
+              {"colours_from", "built-in"}}));
     EXPECT_EQ(Json::parse(lines[2]),
               (Json{{"file", refused},
                     {"error", "the trailer gives 8 x 3, 8 bytes, but the file holds 7"}}));
