@@ -19,6 +19,8 @@ fixture_tool=$(realpath "$2")
 package=quorvel-picture-viewer
 screen_type=image/x-amstrad-cpc-screen
 window_type=image/x-amstrad-cpc-window
+overscan_type=image/x-amstrad-cpc-overscan
+sprites_type=image/x-amstrad-cpc-sprites
 disk_type=application/x-amstrad-cpc-disk-image
 
 log() { printf 'deb: %s\n' "$*"; }
@@ -169,6 +171,8 @@ expect_type() {
 }
 expect_type blocks.scr "$screen_type"
 expect_type title.win "$window_type"
+expect_type pair.go1 "$overscan_type"
+expect_type sprites.spr "$sprites_type"
 expect_type game.dsk "$disk_type"
 expect_type disk.img "$disk_type" # by its signature alone
 # What other types claim too stays theirs: a Windows program named as a
@@ -183,6 +187,8 @@ expect_icon() {
 }
 expect_icon blocks.scr image-x-generic
 expect_icon title.win image-x-generic
+expect_icon pair.go1 image-x-generic
+expect_icon sprites.spr image-x-generic
 expect_icon game.dsk package-x-generic
 log "gio: every type has its generic icon"
 
