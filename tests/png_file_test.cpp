@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/overscan_fixtures.h"
 #include "tests/support/png_read.h"
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
@@ -232,16 +233,22 @@ TEST(PngFile, RowsGivenAgainReadBackAsWritten) {
 // The render command's outputs of every kind, from a picture-like screen.
 TEST(PngFile, EveryKindOfRenderOutputPassesPngcheck) {
     TempDir dir;
-    std::string screen = dir.Write("PIC.SCR", RealScreenImage(0, 1));
+    // A screen, and a sprite bank, whose pictures say that pen 0 is
+    // transparent, with the sprite palette its thumbnail needs.
+    const std::string pictures[] = {dir.Write("PIC.SCR", RealScreenImage(0, 1)),
+                                    dir.Write("BANK.SPR", SpriteBankBody(64))};
+    dir.Write("BANK.kit", Bytes(30, 0x0F));
     const std::vector<std::string> kinds[] = {{}, {"--size", "333x777"}, {"--thumbnail", "256"}};
-    for (const std::vector<std::string>& kind : kinds) {
-        std::string output = dir.File("out.png");
-        std::vector<std::string> arguments = kind;
-        arguments.insert(arguments.end(), {screen, output});
-        SCOPED_TRACE(kind.empty() ? "native" : kind[0]);
-        ToolRun run = RunTool(arguments);
-        ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(PngcheckFaults(output), "");
+    for (const std::string& picture : pictures) {
+        for (const std::vector<std::string>& kind : kinds) {
+            std::string output = dir.File("out.png");
+            std::vector<std::string> arguments = kind;
+            arguments.insert(arguments.end(), {picture, output});
+            SCOPED_TRACE(picture + " " + (kind.empty() ? "native" : kind[0]));
+            ToolRun run = RunTool(arguments);
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(PngcheckFaults(output), "");
+        }
     }
 }
 
