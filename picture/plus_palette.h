@@ -8,8 +8,9 @@
 // (bits 12-15 are not read). A level v is 17 x v in 8 bits, 0x00 to 0xFF.
 //
 // Guarantee: a file is read only when 32 bytes follow its header (or start
-// it), within the length the header gives; then every pen has a colour, each gun a multiple of 17.
-// Nothing past the bytes given is read, and from a path no more than the header and the 32.
+// it), within the length the header gives; then every pen has a colour, each
+// gun a multiple of 17. Nothing past the bytes given is read, and from a path
+// no more than the header and the 32.
 #ifndef QPV_PICTURE_PLUS_PALETTE_H
 #define QPV_PICTURE_PLUS_PALETTE_H
 
