@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "picture/screen_file.h"
+#include "render/overscan_render.h"
 #include "render/screen_render.h"
 #include "tests/support/screen_decoder_stepwise.h"
+#include "tests/support/overscan_fixtures.h"
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
 
@@ -184,5 +186,46 @@ void BM_RenderScreen(benchmark::State& state) {
     ReleaseIndexedBitmap(&bitmap);
 }
 BENCHMARK(BM_RenderScreen)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2);
+
+// An overscan pair: both halves placed in memory, and its 768 x 272 picture
+// drawn through the display walk, a line's 96 bytes gathered word by word.
+Bytes OverscanHalf(int half) {
+    const uint8_t inks[16] = {0x54, 0x4B, 0x4C, 0x52, 0x55, 0x4A, 0x53, 0x4D,
+                              0x40, 0x44, 0x5C, 0x56, 0x58, 0x46, 0x5E, 0x5F};
+    Bytes memory = PairMemory(0, nullptr, inks);
+    return half == 0 ? PairFirstHalf(memory) : PairSecondHalf(memory);
+}
+
+void BM_LoadOverscanPair(benchmark::State& state) {
+    Bytes first = OverscanHalf(0), second = OverscanHalf(1);
+    OverscanPicture picture;
+    for (auto _ : state) {
+        LoadOverscanPair(first.data(), int32_t(first.size()), second.data(), int32_t(second.size()),
+                         &picture);
+        benchmark::DoNotOptimize(picture.memory.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(first.size() + second.size()));
+}
+BENCHMARK(BM_LoadOverscanPair);
+
+void BM_RenderOverscanPair(benchmark::State& state) {
+    Bytes first = OverscanHalf(0), second = OverscanHalf(1);
+    OverscanPicture picture;
+    LoadOverscanPair(first.data(), int32_t(first.size()), second.data(), int32_t(second.size()),
+                     &picture);
+    IndexedBitmap bitmap;
+    if (!CreateOverscanBitmap(&bitmap, picture)) {
+        state.SkipWithError("no memory for the bitmap");
+        return;
+    }
+    for (auto _ : state) {
+        RenderOverscanAsSaved(&bitmap, picture);
+        benchmark::DoNotOptimize(bitmap.bits);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 768 * 272);
+    ReleaseIndexedBitmap(&bitmap);
+}
+BENCHMARK(BM_RenderOverscanPair);
 
 }  // namespace

@@ -99,7 +99,7 @@ set(qpv_register ${qpv_path_choice}
 set(qpv_unregister
     "  SetRegView 64"
     "  DeleteRegKey SHCTX '${qpv_classes}\\\\CLSID\\\\${qpv_provider}'")
-foreach(type .dsk .scr .win)
+foreach(type .dsk .scr .win .go1 .spr)
     set(key "${qpv_classes}\\\\${type}")
     list(APPEND qpv_register "  WriteRegStr SHCTX '${key}\\\\${qpv_handler}' '' '${qpv_provider}'")
     # Only a handler key that names the provider goes, and the keys above it

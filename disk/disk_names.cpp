@@ -108,6 +108,16 @@ bool IsDiskScreenFile(const DiskFile& file) {
 
 bool IsDiskWindowFile(const DiskFile& file) { return EqualsIgnoringCase(file.extension, "WIN"); }
 
+bool IsDiskOverscanFile(const DiskFile& file) { return EqualsIgnoringCase(file.extension, "GO1"); }
+
+bool IsDiskSecondHalf(const DiskFile& file) { return EqualsIgnoringCase(file.extension, "GO2"); }
+
+bool IsDiskSpriteFile(const DiskFile& file) { return EqualsIgnoringCase(file.extension, "SPR"); }
+
+int FindDiskSecondHalf(const DiskImage& image, const DiskFile& first) {
+    return FindBeside(image, first, "GO2");
+}
+
 int FindDiskPalette(const DiskImage& image, const DiskFile& screen) {
     return FindBeside(image, screen, "PAL");
 }
@@ -119,7 +129,7 @@ int FindDiskPlusPalette(const DiskImage& image, const DiskFile& picture) {
 std::string DiskFileOutputName(const DiskFile& file) { return OutputName(file, Stem(file)); }
 
 std::string DiskPictureOutputName(const DiskFile& file) {
-    bool ownName = IsDiskWindowFile(file) ||
+    bool ownName = IsDiskWindowFile(file) || IsDiskOverscanFile(file) || IsDiskSpriteFile(file) ||
                    (IsDiskScreenFile(file) && !EqualsIgnoringCase(file.extension, "SCR"));
     return OutputName(file, ownName ? file.name : Stem(file));
 }

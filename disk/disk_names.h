@@ -30,6 +30,12 @@ bool IsDiskScreenFile(const DiskFile& file);
 // Whether the file counts as a window file: its extension is WIN, in any case.
 bool IsDiskWindowFile(const DiskFile& file);
 
+// Whether the file is named as the first half of an overscan pair (GO1), its
+// second half (GO2) or a Plus sprite bank (SPR), in any case.
+bool IsDiskOverscanFile(const DiskFile& file);
+bool IsDiskSecondHalf(const DiskFile& file);
+bool IsDiskSpriteFile(const DiskFile& file);
+
 // The index of the palette file of `screen`: NAME.PAL (PAL in any case) of the
 // same user, the first in the catalogue, or -1 when there is none.
 int FindDiskPalette(const DiskImage& image, const DiskFile& screen);
@@ -39,15 +45,20 @@ int FindDiskPalette(const DiskImage& image, const DiskFile& screen);
 // -1 when there is none.
 int FindDiskPlusPalette(const DiskImage& image, const DiskFile& picture);
 
+// The index of the second half of the overscan pair whose first is `first`:
+// NAME.GO2 (GO2 in any case) of the same user, the first in the catalogue, or
+// -1 when there is none.
+int FindDiskSecondHalf(const DiskImage& image, const DiskFile& first);
+
 // "NAME" for user 0, "U/NAME" for user U: the file's name without its
 // extension, every character that cannot stand in a file name replaced by '_'.
 std::string DiskFileOutputName(const DiskFile& file);
 
 // The name a picture file's output takes: DiskFileOutputName for a screen
-// file named SCR (and any other file), and for a window file or a screen
-// under another name the same with its extension kept ("U/NAME.WIN",
-// "NAME.BAK"), so that it never meets the output of a screen of the same
-// name.
+// file named SCR (and any other file), and for a window file, an overscan
+// pair, a sprite bank or a screen under another name the same with its
+// extension kept ("U/NAME.WIN", "NAME.GO1", "NAME.SPR", "NAME.BAK"), so that
+// it never meets the output of a screen of the same name.
 std::string DiskPictureOutputName(const DiskFile& file);
 
 #endif

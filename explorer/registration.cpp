@@ -19,7 +19,7 @@ namespace {
 
 constexpr const wchar_t* kClasses = L"Software\\Classes\\";
 constexpr const wchar_t* kHandlerKey = L"\\shellex\\{e357fccd-a995-4576-b01f-234630154e96}";
-constexpr const wchar_t* kTypes[] = {L".dsk", L".scr", L".win"};
+constexpr const wchar_t* kTypes[] = {L".dsk", L".scr", L".win", L".go1", L".spr"};
 constexpr const wchar_t* kDescription = L"Quorvel Picture Viewer thumbnails";
 
 std::wstring ClassKey() {

@@ -14,10 +14,20 @@ int FirstReadable(const DiskImage& image, bool (*is)(const DiskFile&)) {
 }  // namespace
 
 bool IsDiskPictureFile(const DiskFile& file) {
-    return IsDiskScreenFile(file) || IsDiskWindowFile(file);
+    return IsDiskScreenFile(file) || IsDiskWindowFile(file) || IsDiskOverscanFile(file) ||
+           IsDiskSpriteFile(file);
 }
 
 int FirstReadablePicture(const DiskImage& image) {
     int screen = FirstReadable(image, IsDiskScreenFile);
-    return screen >= 0 ? screen : FirstReadable(image, IsDiskWindowFile);
+    if (screen >= 0) return screen;
+    // A pair is readable with its second half.
+    for (size_t i = 0; i < image.files.size(); ++i) {
+        const DiskFile& file = image.files[i];
+        if (!IsDiskOverscanFile(file) || !file.error.empty()) continue;
+        int second = FindDiskSecondHalf(image, file);
+        if (second >= 0 && image.files[size_t(second)].error.empty()) return int(i);
+    }
+    int window = FirstReadable(image, IsDiskWindowFile);
+    return window >= 0 ? window : FirstReadable(image, IsDiskSpriteFile);
 }

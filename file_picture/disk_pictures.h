@@ -5,12 +5,14 @@
 
 #include "disk/catalogue.h"
 
-// Whether the file is a picture: a screen file or a window file.
+// Whether the file is a picture: a screen file, a window file, the first half
+// of an overscan pair or a sprite bank (a pair's second half is none).
 bool IsDiskPictureFile(const DiskFile& file);
 
 // The index of the disk's picture: its first readable screen file (one whose
-// records the catalogue all found), else its first readable window file; -1
-// when it has neither.
+// records the catalogue all found), else its first readable overscan pair
+// (both halves readable), else its first readable window file, else its first
+// readable sprite bank; -1 when it has none of them.
 int FirstReadablePicture(const DiskImage& image);
 
 #endif

@@ -6,16 +6,23 @@
 #include <cstring>
 
 #include "disk/disk_names.h"
+#include "file_picture/disk_pictures.h"
 #include "picture/file_name_case.h"
 #include "picture/file_read.h"
+#include "picture/overscan_file.h"
 #include "picture/palette_file.h"
 #include "picture/screen_file.h"
+#include "picture/sprite_bank.h"
 #include "picture/window_file.h"
 #include "system/file_system.h"
 
 namespace {
 
+constexpr const char* kScreenExtension = ".scr";
 constexpr const char* kWindowExtension = ".win";
+constexpr const char* kOverscanExtension = ".go1";
+constexpr const char* kSecondHalfExtension = ".go2";
+constexpr const char* kSpriteExtension = ".spr";
 constexpr const char* kDiskImageExtension = ".dsk";
 
 // Keeps the first `limit` of `bytes`, and a size no smaller than they are.
@@ -44,25 +51,123 @@ CompanionFile DiskCompanion(std::span<const uint8_t> imageBytes, const DiskImage
     return companion;
 }
 
-// Why a Plus palette file of `size` bytes was not read: too short.
-std::string TooShort(int64_t size) {
-    return "too short for the " + std::to_string(kPlusPalettePens) +
-           " colours of a Plus palette (" + std::to_string(size) + " bytes)";
+// The bytes a companion file holds of its own: after a disk header, as many
+// as the header gives (fewer where the file ends first), the rest being
+// record padding; without one, the whole file's.
+int64_t OwnSize(const CompanionFile& file) {
+    const uint8_t* data = file.bytes.data();
+    int32_t size = int32_t(file.bytes.size());
+    if (!HasDiskHeader(data, size)) return file.size;
+    return std::min<int64_t>(DiskHeaderFileLength(data), file.size - kDiskHeaderSize);
+}
+
+// Why a Plus palette file was not read: too short for the `pens` colours of
+// `what`.
+std::string TooShort(const CompanionFile& file, int pens, const char* what) {
+    return "too short for the " + std::to_string(pens) + " colours of " + what + " (" +
+           std::to_string(OwnSize(file)) + " bytes)";
+}
+
+// Whether a picture takes a palette file and a Plus palette file: a screen
+// or window file, not an overscan picture, whose own bytes give its colours.
+bool HasPalettes(const PictureFiles& files) {
+    return files.kind == kScreenPicture || files.kind == kWindowPicture;
+}
+
+// Whether a picture is the first half of a pair, drawn with its second.
+bool IsPair(const PictureFiles& files) {
+    return files.kind == kOverscanPicture && files.overscan == kOverscanPair;
 }
 
 }  // namespace
 
 int32_t PictureReadLimit(PictureKind kind) {
-    return kind == kWindowPicture ? kWindowFileReadLimit : kScreenFileReadLimit;
+    switch (kind) {
+        case kWindowPicture:
+            return kWindowFileReadLimit;
+        case kOverscanPicture:
+            return kOverscanFileReadLimit;
+        case kSpritePicture:
+            return kSpriteBankReadLimit;
+        case kScreenPicture:
+            break;
+    }
+    // As much as any overscan file can matter, whose header makes it one.
+    static_assert(kScreenFileReadLimit >= kOverscanFileReadLimit);
+    return kScreenFileReadLimit;
 }
 
 PictureKind LoosePictureKind(const std::string& path) {
-    return IsWindowFileName(PathText(FileSystemPath(path).filename())) ? kWindowPicture
-                                                                       : kScreenPicture;
+    std::string name = PathText(FileSystemPath(path).filename());
+    if (IsWindowFileName(name)) return kWindowPicture;
+    if (IsOverscanFileName(name)) return kOverscanPicture;
+    if (IsSpriteFileName(name)) return kSpritePicture;
+    return kScreenPicture;
 }
 
 PictureKind DiskPictureKind(const DiskFile& file) {
-    return IsDiskWindowFile(file) ? kWindowPicture : kScreenPicture;
+    if (IsDiskWindowFile(file)) return kWindowPicture;
+    if (IsDiskOverscanFile(file)) return kOverscanPicture;
+    if (IsDiskSpriteFile(file)) return kSpritePicture;
+    return kScreenPicture;
+}
+
+void SettlePictureKind(PictureFiles* files, bool screenName) {
+    const uint8_t* data = files->bytes.data();
+    int32_t size = int32_t(files->bytes.size());
+    if (files->kind == kSpritePicture) return;
+    if (IsSelfDisplayingOverscan(data, size)) {
+        files->kind = kOverscanPicture;
+        files->overscan = kSelfDisplayingOverscan;
+    } else if (files->kind == kScreenPicture && screenName && IsBasicProgram(data, size)) {
+        files->kind = kOverscanPicture;
+        files->overscan = kBasicOverscan;
+    } else {
+        files->overscan = kOverscanPair;
+    }
+}
+
+const char* PictureKindName(PictureKind kind) {
+    switch (kind) {
+        case kWindowPicture:
+            return "window";
+        case kOverscanPicture:
+            return "overscan";
+        case kSpritePicture:
+            return "sprites";
+        case kScreenPicture:
+            break;
+    }
+    return "screen";
+}
+
+bool DiskFileKind(const DiskFile& file, std::span<const uint8_t> data, PictureKind* kind) {
+    PictureFiles files;
+    files.kind = DiskPictureKind(file);
+    size_t kept = std::min(data.size(), size_t(PictureReadLimit(files.kind)));
+    files.bytes.assign(data.begin(), data.begin() + std::ptrdiff_t(kept));
+    SettlePictureKind(&files, IsDiskScreenFile(file));
+    *kind = files.kind;
+    return IsDiskPictureFile(file) ||
+           (files.kind == kOverscanPicture && files.overscan == kSelfDisplayingOverscan);
+}
+
+bool IsSecondHalfName(const std::string& name) { return HasExtension(name, kSecondHalfExtension); }
+
+std::string SecondHalfRefusal() {
+    return "the second half of an overscan pair is no picture of its own: its first half "
+           "(.GO1) is drawn with it";
+}
+
+bool HeaderNamesExtension(std::span<const uint8_t> bytes, const char* extension,
+                          int64_t fileSize) {
+    constexpr size_t kExtensionOffset = 9;
+    int32_t size = int32_t(std::min<size_t>(bytes.size(), size_t(kDiskHeaderSize)));
+    if (!HasDiskHeader(bytes.data(), size, fileSize < 0 ? int64_t(bytes.size()) : fileSize))
+        return false;
+    for (size_t i = 0; i < 3; ++i)
+        if ((bytes[kExtensionOffset + i] & 0x7F) != uint8_t(extension[i])) return false;
+    return true;
 }
 
 PictureKind PictureKindOfBytes(std::span<const uint8_t> bytes) {
@@ -70,6 +175,9 @@ PictureKind PictureKindOfBytes(std::span<const uint8_t> bytes) {
 }
 
 PictureKind PictureKindOfStart(std::span<const uint8_t> start, int64_t size) {
+    if (HeaderNamesExtension(start, "SPR", size)) return kSpritePicture;
+    if (HeaderNamesExtension(start, "GO1", size) || HeaderNamesExtension(start, "GO2", size))
+        return kOverscanPicture;
     WindowFile window;
     int32_t read = int32_t(std::min<size_t>(start.size(), size_t(kWindowFileReadLimit)));
     return LoadWindow(start.data(), read, &window, size) ? kWindowPicture : kScreenPicture;
@@ -100,6 +208,10 @@ CompanionFile ReadCompanionFile(const std::string& path, const std::string& show
 int LoosePictureFiles(const std::string& path, const std::string& shown, PictureFiles* files,
                       std::string* error) {
     *files = PictureFiles{};
+    if (IsSecondHalfName(PathText(FileSystemPath(path).filename()))) {
+        *error = SecondHalfRefusal();
+        return 0;
+    }
     files->shown = shown;
     files->kind = LoosePictureKind(path);
     files->namedAsDiskImage = IsDiskImageFileName(PathText(FileSystemPath(path).filename()));
@@ -114,13 +226,18 @@ int LoosePictureFiles(const std::string& path, const std::string& shown, Picture
     std::free(file.data);
     files->size = facts.size;
     KeepStart(&files->bytes, &files->size, limit);
+    SettlePictureKind(files, IsScreenFileName(PathText(FileSystemPath(path).filename())));
     // An empty file has no companion worth looking for.
     if (files->bytes.empty()) return 1;
     // Each found whatever the case of its name, as Windows finds it.
-    FoundFile palette = FindBeside(PalettePath(path), PalettePath(shown));
-    files->palette = ReadCompanionFile(palette.path, palette.shown, kPaletteFileReadLimit);
-    FoundFile kit = FindBeside(PlusPalettePath(path), PlusPalettePath(shown));
-    files->plusPalette = ReadCompanionFile(kit.path, kit.shown, kPlusPaletteFileReadLimit);
+    auto beside = [&](const char* extension, int32_t companionLimit) {
+        FoundFile found = FindBeside(PathBeside(path, extension), PathBeside(shown, extension));
+        return ReadCompanionFile(found.path, found.shown, companionLimit);
+    };
+    if (HasPalettes(*files)) files->palette = beside("pal", kPaletteFileReadLimit);
+    if (HasPalettes(*files) || files->kind == kSpritePicture)
+        files->plusPalette = beside("kit", kPlusPaletteFileReadLimit);
+    if (IsPair(*files)) files->secondHalf = beside("go2", kOverscanFileReadLimit);
     return 1;
 }
 
@@ -130,18 +247,28 @@ int DiskPictureFiles(std::span<const uint8_t> imageBytes, const DiskImage& image
     const DiskFile& file = image.files[size_t(index)];
     files->shown = imageShown + DiskFileName(file);
     files->kind = DiskPictureKind(file);
+    if (IsDiskSecondHalf(file)) {
+        *error = SecondHalfRefusal();
+        return 0;
+    }
     if (!ExtractDiskFile(imageBytes, file, &files->bytes, error)) {
         files->bytes.clear();
         return 0;
     }
     files->size = int64_t(files->bytes.size());
     KeepStart(&files->bytes, &files->size, PictureReadLimit(files->kind));
+    SettlePictureKind(files, IsDiskScreenFile(file));
     // As beside a loose file: an empty file has no companion worth looking for.
     if (files->bytes.empty()) return 1;
-    files->palette = DiskCompanion(imageBytes, image, FindDiskPalette(image, file), imageShown,
-                                   kPaletteFileReadLimit);
-    files->plusPalette = DiskCompanion(imageBytes, image, FindDiskPlusPalette(image, file),
-                                       imageShown, kPlusPaletteFileReadLimit);
+    auto beside = [&](int companion, int32_t limit) {
+        return DiskCompanion(imageBytes, image, companion, imageShown, limit);
+    };
+    if (HasPalettes(*files))
+        files->palette = beside(FindDiskPalette(image, file), kPaletteFileReadLimit);
+    if (HasPalettes(*files) || files->kind == kSpritePicture)
+        files->plusPalette = beside(FindDiskPlusPalette(image, file), kPlusPaletteFileReadLimit);
+    if (IsPair(*files))
+        files->secondHalf = beside(FindDiskSecondHalf(image, file), kOverscanFileReadLimit);
     return 1;
 }
 
@@ -153,6 +280,7 @@ PictureFiles BytePictureFiles(const std::string& shown, PictureKind kind,
     files.size = int64_t(bytes.size());
     size_t kept = std::min(bytes.size(), size_t(PictureReadLimit(kind)));
     files.bytes.assign(bytes.begin(), bytes.begin() + std::ptrdiff_t(kept));
+    SettlePictureKind(&files, HeaderNamesExtension(bytes, "SCR"));
     return files;
 }
 
@@ -164,8 +292,18 @@ bool PlusPaletteOf(const PictureFiles& files, PlusPalette* palette, std::string*
         *error = plus.error;
         return false;
     }
-    if (LoadPlusPalette(plus.bytes.data(), int32_t(plus.bytes.size()), palette)) return true;
-    *error = TooShort(plus.size);
+    const uint8_t* data = plus.bytes.data();
+    int32_t size = int32_t(plus.bytes.size());
+    if (files.kind == kSpritePicture) {
+        if (LoadSpritePalette(data, size, palette)) {
+            palette->pens[0] = PlusColour{0, 0, 0};
+            return true;
+        }
+        *error = TooShort(plus, kPlusPalettePens - 1, "a sprite palette");
+        return false;
+    }
+    if (LoadPlusPalette(data, size, palette, plus.size)) return true;
+    *error = TooShort(plus, kPlusPalettePens, "a Plus palette");
     return false;
 }
 
@@ -192,6 +330,12 @@ bool HasExtension(const std::string& name, const char* extension) {
 }
 
 bool IsWindowFileName(const std::string& name) { return HasExtension(name, kWindowExtension); }
+
+bool IsScreenFileName(const std::string& name) { return HasExtension(name, kScreenExtension); }
+
+bool IsOverscanFileName(const std::string& name) { return HasExtension(name, kOverscanExtension); }
+
+bool IsSpriteFileName(const std::string& name) { return HasExtension(name, kSpriteExtension); }
 
 bool IsDiskImageFileName(const std::string& name) {
     return HasExtension(name, kDiskImageExtension);

@@ -23,9 +23,16 @@
 
 // What a picture file holds, and so how it is drawn.
 enum PictureKind {
-    kScreenPicture,  // the 16 KB video memory, raw or in blocks (screen_file)
-    kWindowPicture,  // a rectangle of the screen with its trailer (window_file)
+    kScreenPicture,    // the 16 KB video memory, raw or in blocks (screen_file)
+    kWindowPicture,    // a rectangle of the screen with its trailer (window_file)
+    kOverscanPicture,  // a picture larger than the screen, in one of three layouts
+    kSpritePicture,    // a Plus sprite bank (sprite_bank)
 };
+
+// The layouts of an overscan picture (overscan_file): by name NAME.GO1 with
+// NAME.GO2 beside it; by its disk header a BASIC program named *.SCR, or a
+// self-displaying file of any name.
+enum OverscanForm { kOverscanPair, kBasicOverscan, kSelfDisplayingOverscan };
 
 // The most bytes of a picture file of `kind` that can change its picture.
 int32_t PictureReadLimit(PictureKind kind);
@@ -54,29 +61,69 @@ struct PictureFiles {
     // A loose file named as a disk image ("*.dsk"), which it then is not (an
     // image is known by its signature before a file is taken as a picture).
     bool namedAsDiskImage = false;
-    std::vector<uint8_t> bytes;  // the picture file's first bytes
-    int64_t size = 0;            // the whole picture file's size
-    // Looked for only beside a picture file that is not empty.
+    std::vector<uint8_t> bytes;             // the picture file's first bytes
+    int64_t size = 0;                       // the whole picture file's size
+    OverscanForm overscan = kOverscanPair;  // an overscan picture's layout
+    // Looked for only beside a picture file that is not empty: the palette
+    // and Plus palette files beside a screen or window file, the sprite
+    // palette (NAME.KIT) beside a sprite bank, a pair's second half
+    // (NAME.GO2) beside its first. An overscan picture's own bytes give its
+    // mode and colours.
     CompanionFile palette;
     CompanionFile plusPalette;
+    CompanionFile secondHalf;
 };
 
 // The kind of the loose file at `path`, by its name: a window file when its
-// extension is "win" (any case), else a screen file.
+// extension is "win" (any case), an overscan pair's first half for "go1", a
+// sprite bank for "spr", else a screen file. Its bytes may make it an
+// overscan picture yet (SettlePictureKind).
 PictureKind LoosePictureKind(const std::string& path);
+
+// Settles the kind of `files`, whose kind by name and bytes are in, from its
+// bytes: a self-displaying overscan file whatever its name but a sprite
+// bank's; a BASIC program named as a screen file (`screenName`) an overscan
+// screen; a first half of a pair that is neither, a pair.
+void SettlePictureKind(PictureFiles* files, bool screenName);
+
+// The kind as --info and --list name it: "screen", "window", "overscan" or
+// "sprites".
+const char* PictureKindName(PictureKind kind);
+
+// Whether a disk image's file whose bytes are `data` is a picture, and of
+// which kind: one named as a picture (IsDiskPictureFile), its kind settled by
+// its bytes, or a self-displaying overscan file of any name.
+bool DiskFileKind(const DiskFile& file, std::span<const uint8_t> data, PictureKind* kind);
+
+// Whether a file named `name` is the second half of an overscan pair (its
+// extension "go2", any case): no picture of its own.
+bool IsSecondHalfName(const std::string& name);
+
+// Why the second half of a pair is no picture of its own.
+std::string SecondHalfRefusal();
 
 // The kind of a disk image's file, by its name on the disk.
 PictureKind DiskPictureKind(const DiskFile& file);
 
-// The kind of a file known only by its bytes: a window file when its trailer
-// fits them exactly, else a screen file. A window as large as the screen
-// would pass for a screen too, while a screen's last bytes all but never make
-// a trailer that fits.
+// The kind of a file known only by its bytes: by the extension its disk
+// header names (bytes 9 to 11, bit 7 aside), a sprite bank for "SPR" and an
+// overscan pair's half for "GO1" or "GO2" (with no second half at hand, and
+// so not drawn); else a window file when its trailer fits them exactly, else
+// a screen file. A window as large as the screen would pass for a screen too,
+// while a screen's last bytes all but never make a trailer that fits. The
+// bytes may make it an overscan picture yet (SettlePictureKind, a header
+// naming "SCR" standing for a screen file's name).
 PictureKind PictureKindOfBytes(std::span<const uint8_t> bytes);
 
 // The same of a file of `size` bytes that begins with `start`, which holds at
 // least its first kWindowFileReadLimit bytes (all of them when it is smaller).
 PictureKind PictureKindOfStart(std::span<const uint8_t> start, int64_t size);
+
+// Whether `bytes`, the start of a file of `fileSize` bytes (-1: all of it),
+// begin with a disk header whose name's extension is `extension` (three
+// capitals).
+bool HeaderNamesExtension(std::span<const uint8_t> bytes, const char* extension,
+                          int64_t fileSize = -1);
 
 // The picture of the loose file at `path`, shown as `shown`, with the palette
 // and Plus palette files beside it (NAME.pal and NAME.kit, as the viewer
@@ -94,7 +141,8 @@ int DiskPictureFiles(std::span<const uint8_t> imageBytes, const DiskImage& image
                      const std::string& imageShown, PictureFiles* files, std::string* error);
 
 // The picture of `bytes` of `kind` that came with no folder (as Explorer hands
-// a file to its thumbnail provider), and so with no companion file.
+// a file to its thumbnail provider), and so with no companion file, its kind
+// settled by its bytes.
 PictureFiles BytePictureFiles(const std::string& shown, PictureKind kind,
                               std::span<const uint8_t> bytes);
 
@@ -104,7 +152,8 @@ PictureFiles BytePictureFiles(const std::string& shown, PictureKind kind,
 CompanionFile ReadCompanionFile(const std::string& path, const std::string& shown, int32_t limit);
 
 // The colours of the Plus palette of `files`. True when it was read; false
-// with why not in `error` ("" when there is none).
+// with why not in `error` ("" when there is none). A sprite bank's gives pens
+// 1 to 15 (LoadSpritePalette), pen 0 black.
 bool PlusPaletteOf(const PictureFiles& files, PlusPalette* palette, std::string* error);
 
 // The file beside `path` with `extension` in place of its own, as the viewer
@@ -124,6 +173,13 @@ bool HasExtension(const std::string& name, const char* extension);
 // Whether a file named `name` is a window file: its extension is "win", in
 // any case.
 bool IsWindowFileName(const std::string& name);
+
+// Whether a file named `name` is named as a screen file, an overscan pair's
+// first half or a sprite bank: its extension is "scr", "go1" or "spr", in
+// any case.
+bool IsScreenFileName(const std::string& name);
+bool IsOverscanFileName(const std::string& name);
+bool IsSpriteFileName(const std::string& name);
 
 // Whether a file named `name` is named as a disk image: its extension is
 // "dsk", in any case.

@@ -23,7 +23,8 @@ bool ThumbnailOf(const PictureFiles& files, int32_t side, RgbPicture* thumbnail)
         PlusPalette plus;
         std::string error;
         if (PlusPaletteOf(files, &plus, &error)) ApplyPlusPalette(DrawnBitmap(picture), plus);
-        *thumbnail = MakeThumbnail(DrawnBitmap(picture), side);
+        *thumbnail = DrawnThumbnail(picture, side);
+        drawn = thumbnail->width > 0;
     }
     ReleaseDrawnPicture(&picture);
     return drawn;
@@ -52,8 +53,14 @@ std::string ThumbnailRefusal(const PictureFiles& files) {
     // As much of the file as a screen's open reads.
     int32_t size = int32_t(std::min<size_t>(files.bytes.size(), size_t(kScreenFileReadLimit)));
     if (RefusedByFirstBytes(data, size)) return "a program, not a CPC screen file";
-    // A window is drawn only when its trailer fits its bytes.
-    if (files.kind == kWindowPicture) return "";
+    // A window is drawn only when its trailer fits its bytes, an overscan
+    // picture with what it needs beside it.
+    if (files.kind == kWindowPicture || files.kind == kOverscanPicture) return "";
+    // A sprite bank without its colours would be drawn wrong: where the file
+    // beside it cannot be seen (a sandbox that shows the one file, a stream),
+    // it gets no thumbnail.
+    if (files.kind == kSpritePicture)
+        return IsRead(files.plusPalette) ? "" : "its sprite palette (.KIT) is not beside it";
     if (!IsCpcScreenFile(data, size, files.size)) return "not a CPC screen file";
     return "";
 }

@@ -2,12 +2,15 @@
 // without a path, as Explorer hands a file to a thumbnail provider.
 //
 // Without a name the bytes tell what the file is, in this order: a disk image
-// by its signature; then a window file by its trailer fitting its bytes
-// exactly (PictureKindOfBytes); then a screen file. A loose file has no
-// palette file beside it, so it is drawn in the built-in palette; a disk image
-// gives its own picture (FirstReadablePicture) with that file's palette and
-// Plus palette files from the image. The picture is the render command's
-// --thumbnail of the same file.
+// by its signature; then by the extension its disk header names, a sprite bank
+// or a pair's half (neither drawn: what lies beside them cannot be seen), by
+// the header's load and entry addresses a self-displaying overscan file, a
+// BASIC program named as a screen an overscan screen; then a window file by
+// its trailer fitting its bytes exactly (PictureKindOfBytes); then a screen
+// file. A loose file has no palette file beside it, so it is drawn in the
+// built-in palette; a disk image gives its own picture (FirstReadablePicture)
+// with that file's palette and Plus palette files from the image. The picture
+// is the render command's --thumbnail of the same file.
 #ifndef QPV_FILE_PICTURE_THUMBNAIL_PICTURE_H
 #define QPV_FILE_PICTURE_THUMBNAIL_PICTURE_H
 
@@ -22,8 +25,11 @@
 // is plainly no CPC picture gets none, so that a file manager shows the file's
 // icon instead of a picture of noise. A loose file named as a disk image
 // (which lacks a disk image's signature) is refused, and so are programs
-// (RefusedByFirstBytes) and screen files that IsCpcScreenFile refuses; a
-// window is drawn whenever its trailer fits.
+// (RefusedByFirstBytes), screen files that IsCpcScreenFile refuses, and a
+// sprite bank whose sprite palette cannot be seen beside it (a sandbox that
+// shows the one file, a stream); a window is drawn whenever its trailer fits,
+// an overscan picture whenever it has what it needs (a pair's first half
+// without its second has no picture).
 std::string ThumbnailRefusal(const PictureFiles& files);
 
 // Whether a file is refused by its first `size` bytes at `head` alone: a

@@ -1,7 +1,8 @@
 // Arbitrary bytes as a disk image: read, then every file of its catalogue
 // extracted, its disk header read, its names made and looked up again, and
-// drawn with its palette and Plus palette files as the render command draws a
-// screen or window file (a window's picture its own size); the disk's own
+// drawn with its companion files as the render command draws a picture (each
+// of its own size: a window's, an overscan picture's, a sprite bank's); the
+// disk's own
 // picture chosen; and the image listed as JSON lines. A file that reads has
 // exactly its catalogue size and the disk header its bytes begin with, and the same bytes read from
 // a file (which holds only the readable files' sectors) give the same catalogue and the same files'
@@ -64,6 +65,30 @@ void CheckFileRead(const uint8_t* data, size_t size, int fromMemory, const DiskI
     }
 }
 
+// Whether a drawn picture's bitmap is the size its file gives: a window's
+// W x H, an overscan picture's R1 x 16 by R6 x 8, a sprite bank's 128 wide and
+// 16 lines a row of 8 sprites, a screen's 640 x 200.
+bool HasItsOwnSize(DrawnPicture& drawn) {
+    int32_t width = 640, height = 200;
+    switch (drawn.kind) {
+        case kWindowPicture:
+            width = drawn.window.width;
+            height = drawn.window.height;
+            break;
+        case kOverscanPicture:
+            width = CrtcPictureWidth(drawn.overscan.layout);
+            height = CrtcPictureHeight(drawn.overscan.layout);
+            break;
+        case kSpritePicture:
+            width = kSpriteBankWidth;
+            height = SpriteBankHeight(drawn.sprites.sprites);
+            break;
+        case kScreenPicture:
+            break;
+    }
+    return DrawnWidth(drawn) == width && DrawnHeight(drawn) == height;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -102,10 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FindDiskFile(disk->image, user, name) < 0)
             std::abort();
         RenderInput input{"game.dsk/" + DiskFileName(file), "", disk, int(i), ""};
-        if (DrawInput(input, -1, &picture, &error) && picture.drawn.kind == kWindowPicture &&
-            (BitmapWidth(DrawnBitmap(picture.drawn)) != picture.drawn.window.width ||
-             BitmapHeight(DrawnBitmap(picture.drawn)) != picture.drawn.window.height))
-            std::abort();
+        if (DrawInput(input, -1, &picture, &error) && !HasItsOwnSize(picture.drawn)) std::abort();
     }
     ReleaseInputPicture(&picture);
     int chosen = FirstReadablePicture(disk->image);

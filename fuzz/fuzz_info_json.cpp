@@ -30,8 +30,8 @@ bool IsValidText(const std::string& name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string name(reinterpret_cast<const char*>(data), size);
     // A window's line, with the name as its Plus palette file and its reason.
-    std::string line =
-        InfoJson(PictureInfo{name, 1, false, true, name, "", 0, true, 13, 20, name, name});
+    std::string line = InfoJson(PictureInfo{name, 1, false, true, name, "", 0, "window", 13, 20,
+                                            name, name, "palette", "plus_palette"});
     if (line.find('\n') != std::string::npos) std::abort();
     // Escapes only: a backslash of the name is itself escaped, "\\".
     size_t escapes = 0;

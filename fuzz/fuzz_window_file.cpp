@@ -2,7 +2,8 @@
 // fits must hold as many bytes as its trailer says, and draw into a bitmap of
 // its size, in the mode the input's last byte gives, only pens of that mode;
 // one that does not must be refused with a reason. A Plus palette is read
-// exactly when 32 bytes follow its header, and every level is 17 times four
+// exactly when its own bytes (after a header, as many as
+// it gives) are 32 or more, and every level is 17 times four
 // bits.
 #include <cstdint>
 #include <cstdlib>
@@ -39,8 +40,7 @@ void CheckWindow(const uint8_t* data, int32_t size, int mode) {
 void CheckPlusPalette(const uint8_t* data, int32_t size) {
     PlusPalette palette;
     bool read = LoadPlusPalette(data, size, &palette);
-    int32_t after = size - (HasDiskHeader(data, size) ? kDiskHeaderSize : 0);
-    if (read != (after >= kPlusPaletteSize)) std::abort();
+    if (read != (DeclaredBody(data, size).size >= kPlusPaletteSize)) std::abort();
     if (!read) return;
     for (const PlusColour& colour : palette.pens)
         if (colour.red % 17 != 0 || colour.green % 17 != 0 || colour.blue % 17 != 0) std::abort();

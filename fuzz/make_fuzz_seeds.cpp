@@ -13,6 +13,7 @@
 #include "platform/core/backend.h"
 #include "tests/support/disk_cases.h"
 #include "tests/support/disk_writer.h"
+#include "tests/support/overscan_fixtures.h"
 #include "tests/support/resource_files.h"
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
@@ -138,6 +139,22 @@ Seeds FileNameSeeds() {
 constexpr uint16_t kPlusWords[16] = {0x000, 0x111, 0x222, 0x333, 0x444, 0x555, 0x666, 0x777,
                                      0x888, 0x999, 0xAAA, 0xBBB, 0xCCC, 0xDDD, 0xEEE, 0xFFF};
 
+// Firmware inks, which the overscan seeds take as hardware inks too.
+const uint8_t kSeedInks[16] = {0, 26, 6, 18, 2, 24, 20, 8, 13, 10, 9, 3, 11, 15, 23, 4};
+
+// A disk of an overscan pair, a BASIC-saved overscan screen and a sprite bank
+// with its sprite palette.
+Bytes OverscanDisk() {
+    const uint16_t words[15] = {0x0FFF, 0x0F00, 0x00F0, 0x000F, 0x0123, 0x0456, 0x0789, 0x0ABC,
+                                0x0DEF, 0x0F0F, 0x0FF0, 0x00FF, 0x0321, 0x0654, 0x0987};
+    Bytes memory = PairMemory(1, kPlusWords, kSeedInks);
+    return DiskImageOf({{0, "PAIR.GO1", PairFirstHalf(memory)},
+                        {0, "PAIR.GO2", PairSecondHalf(memory)},
+                        {0, "BASIC.SCR", BasicOverscanFile(nullptr, kSeedInks)},
+                        {0, "SPRITES.SPR", OnDisk(SpriteBankBody(64), "SPRITES SPR")},
+                        {0, "SPRITES.KIT", OnDisk(SpritePaletteBytes(words), "SPRITES KIT")}});
+}
+
 Seeds DiskImageSeeds() {
     std::vector<TestFile> files = {
         {0, "A.SCR", Concat(DiskHeader("A       SCR"), Bytes(2000, 0x41))},
@@ -162,6 +179,7 @@ Seeds DiskImageSeeds() {
         {"system-extended-two-sides", small(TestFormat::kSystem, true, 2)},
         {"data-standard-two-sides", small(TestFormat::kData, false, 2)},
         {"missing-sector-and-track", WriteDiskImage(missing)},
+        {"overscan-and-sprites", OverscanDisk()},
         {"windows-and-plus-palettes",
          [] {
              DiskLayout layout = FormattedDisk(TestFormat::kData, true, 1, 3);
@@ -209,6 +227,10 @@ Seeds FileThumbnailSeeds() {
         {"tall-window", EncodeScreenBlocks(SampleWindowBody(16, 100), 4096)},
         {"window-disk", DiskImageOf({{0, "TITLE.WIN", OnDisk(SampleWindowBody(160, 50))},
                                      {0, "TITLE.KIT", OnDisk(PlusPaletteBytes(kPlusWords))}})},
+        {"self-displaying", SelfDisplayingFile(kSelfDisplayingLayout, 0, kSeedInks)},
+        {"pair-half", PairFirstHalf(PairMemory(0, kPlusWords, kSeedInks))},
+        {"sprites", OnDisk(SpriteBankBody(16), "SPRITES SPR")},
+        {"overscan-disk", OverscanDisk()},
     };
     for (auto& [name, bytes] : seeds) bytes.insert(bytes.begin(), uint8_t(name.size() * 7));
     return seeds;
@@ -254,6 +276,37 @@ Seeds WindowFileSeeds() {
     return seeds;
 }
 
+// Overscan files of each layout, each followed by the byte that chooses it
+// (0 a pair, its halves back to back; 1 the BASIC program; 2 self-displaying;
+// 3 a screen with its own routine).
+Seeds OverscanSeeds() {
+    const uint16_t plus[16] = {0x0000, 0x0FFF, 0x0F00, 0x00F0, 0x000F, 0x0123, 0x0456, 0x0789,
+                               0x0ABC, 0x0DEF, 0x0F0F, 0x0FF0, 0x00FF, 0x0321, 0x0654, 0x0987};
+    const uint8_t inks[16] = {0, 26, 6, 18, 2, 24, 20, 8, 13, 10, 9, 3, 11, 15, 23, 4};
+    Bytes memory = PairMemory(1, plus, inks);
+    return {
+        {"pair", Concat(Concat(PairFirstHalf(memory), PairSecondHalf(memory)), {0})},
+        {"basic-plus", Concat(BasicOverscanFile(plus, inks), {1})},
+        {"basic-inks", Concat(BasicOverscanFile(nullptr, inks), {1})},
+        {"self-displaying", Concat(SelfDisplayingFile(kSelfDisplayingLayout, 0, inks), {2})},
+        {"self-displaying-small",
+         Concat(SelfDisplayingFile(CrtcLayout{32, 20, 0x0D00}, 2, inks), {2})},
+        {"screen-routine", Concat(ScreenWithRoutine(1, inks), {3})},
+    };
+}
+
+// Sprite banks of 16 and 64 sprites, and sprite palettes.
+Seeds SpriteBankSeeds() {
+    const uint16_t words[15] = {0x0FFF, 0x0F00, 0x00F0, 0x000F, 0x0123, 0x0456, 0x0789, 0x0ABC,
+                                0x0DEF, 0x0F0F, 0x0FF0, 0x00FF, 0x0321, 0x0654, 0x0987};
+    return {
+        {"bank-16", SpriteBankBody(16)},
+        {"bank-64-on-disk", OnDisk(SpriteBankBody(64), "SPRITES SPR")},
+        {"palette", SpritePaletteBytes(words)},
+        {"palette-on-disk", OnDisk(SpritePaletteBytes(words), "SPRITES KIT")},
+    };
+}
+
 bool WriteSeeds(const fs::path& folder, const Seeds& seeds) {
     std::error_code error;
     fs::create_directories(folder, error);
@@ -280,7 +333,9 @@ int main(int argc, char** argv) {
         !WriteSeeds(seeds / "fuzz_picture_check", PictureCheckSeeds()) ||
         !WriteSeeds(seeds / "fuzz_file_thumbnail", FileThumbnailSeeds()) ||
         !WriteSeeds(seeds / "fuzz_window_file", WindowFileSeeds()) ||
-        !WriteSeeds(seeds / "fuzz_existing_output", ExistingOutputSeeds())) {
+        !WriteSeeds(seeds / "fuzz_existing_output", ExistingOutputSeeds()) ||
+        !WriteSeeds(seeds / "fuzz_overscan_file", OverscanSeeds()) ||
+        !WriteSeeds(seeds / "fuzz_sprite_bank", SpriteBankSeeds())) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", argv[1]);
         return 1;
     }

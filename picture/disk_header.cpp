@@ -1,5 +1,7 @@
 #include "picture/disk_header.h"
 
+#include <algorithm>
+
 #include "picture/bytes.h"
 
 namespace {
@@ -38,4 +40,17 @@ bool HasDiskHeader(const uint8_t* data, int32_t size, int64_t fileSize) {
 
 uint32_t DiskHeaderFileLength(const uint8_t* header) {
     return ReadU24le(header + kDiskHeaderLengthOffset);
+}
+
+uint8_t DiskHeaderType(const uint8_t* header) { return header[kDiskHeaderTypeOffset]; }
+
+uint16_t DiskHeaderLoad(const uint8_t* header) { return ReadU16le(header + kDiskHeaderLoadOffset); }
+
+uint16_t DiskHeaderExec(const uint8_t* header) { return ReadU16le(header + kDiskHeaderExecOffset); }
+
+FileBody DeclaredBody(const uint8_t* data, int32_t size, int64_t fileSize) {
+    if (!HasDiskHeader(data, size, fileSize)) return FileBody{data, size};
+    int64_t declared = DiskHeaderFileLength(data);
+    return FileBody{data + kDiskHeaderSize,
+                    int32_t(std::min<int64_t>(declared, size - kDiskHeaderSize))};
 }

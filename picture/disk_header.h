@@ -52,4 +52,20 @@ bool HasDiskHeader(const uint8_t* data, int32_t size, int64_t fileSize = -1);
 // 64 to 66), 0 to 16,777,215.
 uint32_t DiskHeaderFileLength(const uint8_t* header);
 
+// The file type (byte 18), load address (bytes 21-22) and entry address
+// (bytes 26-27) of the header at `header`.
+uint8_t DiskHeaderType(const uint8_t* header);
+uint16_t DiskHeaderLoad(const uint8_t* header);
+uint16_t DiskHeaderExec(const uint8_t* header);
+
+// A file's own bytes: after a disk header, as many as its length gives (or
+// fewer, where the file ends first: a file cut short keeps its header), the
+// rest being record padding; without one, all of them. `fileSize` is the
+// whole file's size, which the `size` bytes begin (-1: those are all of it).
+struct FileBody {
+    const uint8_t* bytes;
+    int32_t size;
+};
+FileBody DeclaredBody(const uint8_t* data, int32_t size, int64_t fileSize = -1);
+
 #endif

@@ -16,11 +16,17 @@ PlusColour PlusColourOf(uint16_t word) {
 }
 
 bool LoadPlusPalette(const uint8_t* data, int32_t size, PlusPalette* palette, int64_t fileSize) {
-    int32_t offset = HasDiskHeader(data, size, fileSize) ? kDiskHeaderSize : 0;
-    if (size - offset < kPlusPaletteSize) return false;
-    for (int32_t pen = 0; pen < kPlusPalettePens; ++pen)
-        palette->pens[pen] = PlusColourOf(ReadU16le(data + offset + 2 * pen));
+    // The padding of the last record holds no colours: a shorter palette, as
+    // a sprite bank's 30 bytes, is no screen's.
+    FileBody body = DeclaredBody(data, size, fileSize);
+    if (body.size < kPlusPaletteSize) return false;
+    LoadPlusWords(body.bytes, 0, kPlusPalettePens, palette);
     return true;
+}
+
+void LoadPlusWords(const uint8_t* words, int32_t firstPen, int32_t count, PlusPalette* palette) {
+    for (int32_t i = 0; i < count; ++i)
+        palette->pens[firstPen + i] = PlusColourOf(ReadU16le(words + 2 * i));
 }
 
 int ReadPlusPaletteFile(const char* path, PlusPalette* palette, FileFacts* facts) {

@@ -100,6 +100,12 @@ int32_t BitmapHeight(const IndexedBitmap* bitmap) {
     return height < 0 ? -height : height;
 }
 
+bool IsPictureBitmapOf(const IndexedBitmap* bitmap, int32_t width, int32_t height) {
+    return bitmap->info != nullptr && bitmap->bits != nullptr &&
+           bitmap->info->bmiHeader.biBitCount == kPictureBitsPerPixel &&
+           BitmapWidth(bitmap) == width && BitmapHeight(bitmap) == height;
+}
+
 uint8_t* BitmapRow(const IndexedBitmap* bitmap, unsigned row) {
     uint32_t rows = uint32_t(BitmapHeight(bitmap));
     if (row >= rows) row = rows - 1;

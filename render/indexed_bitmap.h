@@ -41,6 +41,10 @@ uint8_t* BitmapRow(const IndexedBitmap* bitmap, unsigned row);
 int32_t BitmapWidth(const IndexedBitmap* bitmap);
 int32_t BitmapHeight(const IndexedBitmap* bitmap);
 
+// Whether `bitmap` was allocated at 8 bits a pixel, `width` pixels wide and
+// `height` tall.
+bool IsPictureBitmapOf(const IndexedBitmap* bitmap, int32_t width, int32_t height);
+
 // Frees the header and pixel blocks; the record itself belongs to its owner.
 void ReleaseIndexedBitmap(IndexedBitmap* bitmap);
 

@@ -148,6 +148,14 @@ void DrawBytePens(const uint8_t* bytes, int32_t pixels, const PixelTable table, 
     DrawPens(bytes, pixels, table, row);
 }
 
+void DrawPictureRow(IndexedBitmap* bitmap, int32_t y, const uint8_t* bytes,
+                    const PixelTable table) {
+    int32_t width = BitmapWidth(bitmap);
+    uint8_t* row = BitmapRow(bitmap, unsigned(y));
+    DrawPens(bytes, width, table, row);
+    std::memset(row + width, 0, size_t(bitmap->stride - width));
+}
+
 void RenderScreen(IndexedBitmap* bitmap, const uint8_t* image, int mode, PaletteRecord palette) {
     PixelTable table;
     BuildPixelTable(mode, table);

@@ -50,6 +50,11 @@ void BuildPixelTable(int mode, PixelTable table);
 // the first `pixels` pens of `row` is written.
 void DrawBytePens(const uint8_t* bytes, int32_t pixels, const PixelTable table, uint8_t* row);
 
+// Draws row `y` (0 = top) of a picture as wide as `bitmap`, 8 bits a pixel,
+// from the bytes at `bytes` that hold its pixels, and zeroes the rest of the
+// stored row (which runs on to a multiple of 4 bytes).
+void DrawPictureRow(IndexedBitmap* bitmap, int32_t y, const uint8_t* bytes, const PixelTable table);
+
 // Draws the 16,384-byte screen image into the 640 x 200, 8-bit bitmap.
 void RenderScreen(IndexedBitmap* bitmap, const uint8_t* image, int mode, PaletteRecord palette);
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "file_picture/picture_files.h"
 #include "render_command/json_text.h"
 
 namespace {
@@ -37,6 +38,8 @@ std::string DiskFileListing(const std::string& imageName, std::span<const uint8_
     }
     object["screen"] = IsDiskScreenFile(file);
     object["window"] = IsDiskWindowFile(file);
+    PictureKind kind;
+    object["kind"] = DiskFileKind(file, data, &kind) ? Json(PictureKindName(kind)) : Json(nullptr);
     return JsonLine(object);
 }
 

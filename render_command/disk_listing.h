@@ -13,8 +13,10 @@
 // The object of one file of the image named `imageName`, whose bytes are
 // `bytes`: "image", "user", "name", "size", "header" (null, or "type", "load",
 // "length" and "exec" of a valid disk header), "screen" and "window" (whether
-// it is a screen file or a window file, the two kinds of picture). A file that cannot
-// be read gives "image", "user", "name" and "error" instead.
+// it is named as a screen file or a window file), and "kind": the picture's
+// ("screen", "window", "overscan" or "sprites", as --info names it), or null
+// for a file that is no picture. A file that cannot be read gives "image",
+// "user", "name" and "error" instead.
 std::string DiskFileListing(const std::string& imageName, std::span<const uint8_t> bytes,
                             const DiskFile& file);
 

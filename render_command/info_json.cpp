@@ -17,17 +17,17 @@ std::string InfoJson(const PictureInfo& info) {
     object["header"] = info.header;
     object["body"] = info.compressed ? "compressed" : "raw";
     object["palette"] = info.palette.empty() ? Json(nullptr) : Json(MarkBytes(info.palette));
-    object["mode"] = info.mode;
+    object["mode"] = info.mode >= 0 ? Json(info.mode) : Json(nullptr);
     if (!info.paletteError.empty()) object["palette_error"] = MarkBytes(info.paletteError);
-    object["kind"] = info.window ? "window" : "screen";
-    if (info.window) {
-        object["width"] = info.width;
-        object["height"] = info.height;
-    }
+    object["kind"] = info.kind;
+    object["width"] = info.width;
+    object["height"] = info.height;
     object["plus_palette"] =
         info.plusPalette.empty() ? Json(nullptr) : Json(MarkBytes(info.plusPalette));
     if (!info.plusPaletteError.empty())
         object["plus_palette_error"] = MarkBytes(info.plusPaletteError);
+    object["mode_from"] = info.modeFrom != nullptr ? Json(info.modeFrom) : Json(nullptr);
+    object["colours_from"] = info.coloursFrom;
     return JsonLine(object);
 }
 

@@ -4,6 +4,27 @@
 #include "picture/screen_file.h"
 #include "render/screen_render.h"
 
+namespace {
+
+// Where a mode or colours came from, as --info names it; null for nowhere.
+const char* FactName(PictureFact fact) {
+    switch (fact) {
+        case kFromPalette:
+            return "palette";
+        case kFromPlusPalette:
+            return "plus_palette";
+        case kFromFile:
+            return "file";
+        case kFromNowhere:
+            return nullptr;
+        case kFromBuiltIn:
+            break;
+    }
+    return "built-in";
+}
+
+}  // namespace
+
 PictureKind InputKind(const RenderInput& input) {
     // A loose file by its own name, as its output's is made.
     if (input.read != nullptr) return input.read->kind;
@@ -24,6 +45,9 @@ int DrawInput(const RenderInput& input, int mode, InputPicture* picture, std::st
         case kWindowRefused:
             *error = WindowRefusal(drawn.window);
             return 0;
+        case kRefused:
+            *error = drawn.refusal;
+            return 0;
         case kNoMemory:
             *error = "out of memory for the picture";
             return 0;
@@ -31,7 +55,10 @@ int DrawInput(const RenderInput& input, int mode, InputPicture* picture, std::st
     PlusPaletteSource& plus = picture->plus;
     plus.shown = picture->files.plusPalette.shown;
     plus.read = PlusPaletteOf(picture->files, &plus.palette, &plus.error);
-    if (plus.read) ApplyPlusPalette(DrawnBitmap(drawn), plus.palette);
+    if (plus.read) {
+        ApplyPlusPalette(DrawnBitmap(drawn), plus.palette);
+        drawn.coloursFrom = kFromPlusPalette;
+    }
     return 1;
 }
 
@@ -45,19 +72,24 @@ int DescribePicture(const RenderInput& input, InputPicture* picture, PictureInfo
     int32_t size = int32_t(files.bytes.size());
     bool header = HasDiskHeader(data, size, files.size);
     int32_t offset = header ? kDiskHeaderSize : 0;
-    *info =
-        PictureInfo{input.shown,
-                    files.size,
-                    isWindow ? window.hasHeader : header,
-                    isWindow ? window.compressed : DecodesAsBlocks(data + offset, size - offset),
-                    IsBuiltInPalette(picture->drawn.palette) ? "" : files.palette.shown,
-                    files.palette.error,
-                    picture->drawn.mode,
-                    isWindow,
-                    window.width,
-                    window.height,
-                    picture->plus.read ? picture->plus.shown : "",
-                    picture->plus.error};
+    DrawnPicture& drawn = picture->drawn;
+    bool compressed = drawn.kind == kScreenPicture && DecodesAsBlocks(data + offset, size - offset);
+    *info = PictureInfo{input.shown,
+                        files.size,
+                        isWindow ? window.hasHeader : header,
+                        isWindow ? window.compressed : compressed,
+                        drawn.coloursFrom == kFromPalette || drawn.modeFrom == kFromPalette
+                            ? files.palette.shown
+                            : "",
+                        files.palette.error,
+                        drawn.modeFrom == kFromNowhere ? -1 : drawn.mode,
+                        PictureKindName(drawn.kind),
+                        DrawnWidth(drawn),
+                        DrawnHeight(drawn),
+                        picture->plus.read ? picture->plus.shown : "",
+                        picture->plus.error,
+                        FactName(drawn.modeFrom),
+                        FactName(drawn.coloursFrom)};
     return 1;
 }
 

@@ -30,6 +30,18 @@ constexpr uint32_t kPixelsPerMetre = 2835;
 constexpr PixelDensity kNativeDensity = {2 * kPixelsPerMetre, kPixelsPerMetre};
 constexpr PixelDensity kSquareDensity = {kPixelsPerMetre, kPixelsPerMetre};
 
+// The end of a warning that a palette file was not read: the colours used.
+const char* ColoursInUse(PictureFact from) {
+    switch (from) {
+        case kFromPalette:
+            return "; the palette file's colours are used";
+        case kFromFile:
+            return "; the file's own colours are used";
+        default:
+            return "; the built-in palette is used";
+    }
+}
+
 // Draws `input` into `picture` as the viewer opens it, with the mode command
 // if one was given. Says what failed and returns 0, or returns 1.
 int OpenInput(InputPicture* picture, const RenderInput& input, int mode) {
@@ -41,14 +53,10 @@ int OpenInput(InputPicture* picture, const RenderInput& input, int mode) {
     // The picture is still written, in the built-in palette, as the viewer
     // shows it; but the colours are not the ones asked for.
     const CompanionFile& palette = picture->files.palette;
-    if (!palette.error.empty())
-        Warn(palette.shown, palette.error + "; the built-in palette is used");
+    PictureFact from = picture->drawn.coloursFrom;
+    if (!palette.error.empty()) Warn(palette.shown, palette.error + ColoursInUse(from));
     const PlusPaletteSource& plus = picture->plus;
-    if (!plus.error.empty()) {
-        bool builtIn = IsBuiltInPalette(picture->drawn.palette);
-        Warn(plus.shown, plus.error + (builtIn ? "; the built-in palette is used"
-                                               : "; the palette file's colours are used"));
-    }
+    if (!plus.error.empty()) Warn(plus.shown, plus.error + ColoursInUse(from));
     return 1;
 }
 
@@ -58,8 +66,9 @@ typedef std::function<int(const StreamWrite&, std::string*)> Place;
 
 // Writes the picture in the form `options` ask for through `place`; returns what
 // `place` does.
-int WritePictureFile(const IndexedBitmap* bitmap, const Options& options, const Place& place,
+int WritePictureFile(DrawnPicture& drawn, const Options& options, const Place& place,
                      std::string* error) {
+    const IndexedBitmap* bitmap = DrawnBitmap(drawn);
     const RGBQUAD* table = BitmapColours(bitmap);
     int32_t width = BitmapWidth(bitmap);
     int32_t height = BitmapHeight(bitmap);
@@ -68,7 +77,11 @@ int WritePictureFile(const IndexedBitmap* bitmap, const Options& options, const 
         palette[i] = PngColour{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue};
     std::vector<const uint8_t*> rows;
     if (options.kind == kThumbnail) {
-        RgbPicture thumbnail = MakeThumbnail(bitmap, options.width);
+        RgbPicture thumbnail = DrawnThumbnail(drawn, options.width);
+        if (thumbnail.width == 0) {
+            *error = "out of memory for the picture";
+            return 0;
+        }
         for (int32_t y = 0; y < thumbnail.height; ++y)
             rows.push_back(thumbnail.pixels.data() + size_t(y) * size_t(thumbnail.width) * 3);
         RgbRows picture{uint32_t(thumbnail.width), uint32_t(thumbnail.height), rows.data(),
@@ -77,8 +90,14 @@ int WritePictureFile(const IndexedBitmap* bitmap, const Options& options, const 
                          std::string* reason) { return WriteRgbPng(stream, picture, reason); },
                      error);
     }
-    IndexedRows picture{uint32_t(width), uint32_t(height), nullptr,
-                        palette,         kPictureColours,  kNativeDensity};
+    // A sprite bank's pen 0 is transparent, and its pixels square.
+    IndexedRows picture{uint32_t(width),
+                        uint32_t(height),
+                        nullptr,
+                        palette,
+                        kPictureColours,
+                        HasSquarePixels(drawn) ? kSquareDensity : kNativeDensity,
+                        drawn.kind == kSpritePicture ? 1 : 0};
     ScaledPens stretched;
     if (options.kind == kStretched) {
         stretched = StretchPens(bitmap, options.width, options.height);
@@ -159,7 +178,7 @@ JobOutcome RenderInputFile(InputPicture* picture, const RenderInput& input,
         Fail(input.shown, error);
         return kJobFailed;
     }
-    int written = WritePictureFile(DrawnBitmap(picture->drawn), options, place, &error);
+    int written = WritePictureFile(picture->drawn, options, place, &error);
     if (written == kOutputExists) return Kept(output);
     if (!written) {
         Fail(output, error);
@@ -240,10 +259,16 @@ InputFiles RunInputs(const std::vector<RenderInput>& found, int threads) {
             lastDisk = input.disk.get();
             continue;
         }
-        files.push_back({input.path, window ? "window file" : "screen file"});
+        PictureKind kind = InputKind(input);
+        files.push_back({input.path, kind == kWindowPicture     ? "window file"
+                                     : kind == kOverscanPicture ? "overscan file"
+                                     : kind == kSpritePicture   ? "sprite bank"
+                                                                : "screen file"});
         // The files beside it as its open finds them, whatever their case.
         files.push_back({FindBeside(PalettePath(input.path), "").path, "palette file"});
         files.push_back({FindBeside(PlusPalettePath(input.path), "").path, "Plus palette file"});
+        if (kind == kOverscanPicture)
+            files.push_back({FindBeside(PathBeside(input.path, "go2"), "").path, "overscan file"});
     }
     InputFiles inputs;
     AddInputFiles(&inputs, files, threads);

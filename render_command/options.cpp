@@ -56,7 +56,7 @@ const CommandOption kModeOption = {
     .needs = Choices(kModes),
     .help = "choose screen mode N (" + Choices(kModes) +
             ") as View > Mode does: it takes effect with the built-in palette only, a palette "
-            "file fixes the mode"};
+            "file or a file's own mode fixes the mode"};
 const CommandOption kSizeOption = {
     .name = "size",
     .value = "WxH",
@@ -69,7 +69,8 @@ const CommandOption kThumbnailOption = {
     .value = "N",
     .needs = "a size from " + Span(kThumbnailSides),
     .help = "a thumbnail in 8-bit RGB whose longer side is N pixels (" + Span(kThumbnailSides) +
-            "), in the picture's shape (640:400 for a screen, W:2H for a window), each pixel "
+            "), in the picture's shape (640:400 for a screen, W:2H for a window or overscan "
+            "picture, W:H for sprites), each pixel "
             "the average of the area it covers (N = 128 gives 128 x 80 for a screen)"};
 const CommandOption kOutDirOption = {
     .name = "out-dir",
@@ -77,7 +78,8 @@ const CommandOption kOutDirOption = {
     .needs = "a folder",
     .help =
         "write DIR/NAME.png for every screen file, NAME being its file name without the "
-        "extension (a window file keeps it: DIR/NAME.WIN.png), and DIR/GAME/NAME.png "
+        "extension (a window, an overscan pair and a sprite bank keep it: DIR/NAME.WIN.png), "
+        "and DIR/GAME/NAME.png "
         "(DIR/GAME/U/NAME.png for user U) for the files of the disk image GAME.dsk; it goes "
         "on past a file that fails, and two files of the same output are an error (names "
         "differing only in case, where the folder ignores case); DIR is made with its missing "
@@ -101,8 +103,9 @@ const CommandOption kRecursiveOption = {
     .flag = &Options::recursive,
     .help =
         "take folders among the inputs (with --out-dir or --info): every regular file "
-        "inside whose name ends in .scr or .win (any case) goes to DIR/ + its path in the "
-        "folder, with .png for a screen's extension and after a window's, and every disk "
+        "inside whose name ends in .scr, .win, .go1 or .spr (any case) goes to DIR/ + its "
+        "path in the folder, with .png for a screen's extension and after the others', and "
+        "every disk "
         "image whose name ends in .dsk (any case) is taken as its folder; links to folders "
         "are not followed"};
 const CommandOption kJobsOption = {.letter = 'j',
@@ -474,17 +477,24 @@ std::string UsageText() {
         "window file (extension \"win\", a rectangle of the screen) is written the same\n"
         "way at its own size, W x H; one whose trailer does not fit its bytes fails.\n"
         "A Plus palette file beside either (extension \"kit\") gives the 16 colours;\n"
-        "the palette file still gives the mode.\n"
+        "the palette file still gives the mode. A screen that carries its own display\n"
+        "routine takes its mode and colours from it when no palette file is beside it.\n"
+        "An overscan picture (NAME.go1 with NAME.go2 beside it, a screen saved as a\n"
+        "BASIC program, a self-displaying file) is written at R1 x 16 by R6 x 8\n"
+        "(768 x 272) in its own mode and colours; a Plus sprite bank (extension\n"
+        "\"spr\") 128 pixels wide, 8 sprites a row, with square pixels and pen 0\n"
+        "transparent, in the colours of the sprite palette NAME.kit beside it.\n"
         "\n"
-        "An INPUT is a screen or window file; a CPC disk image (standard or extended,\n"
-        "known by its signature whatever its name), which stands for its screen files\n"
-        "(extension SCR) and window files (WIN) as a folder does, with the palette\n"
-        "file NAME.PAL and Plus palette file NAME.KIT of the same user on the same\n"
-        "disk; or IMAGE/NAME.EXT (user 0) or IMAGE/U/NAME.EXT (user U), one file of an\n"
-        "image, of any extension; or - for standard input, a disk image by its\n"
+        "An INPUT is a picture file; a CPC disk image (standard or extended, known by\n"
+        "its signature whatever its name), which stands for its picture files\n"
+        "(extension SCR, WIN, GO1 or SPR; never GO2) as a folder does, with the\n"
+        "palette file NAME.PAL and Plus palette file NAME.KIT of the same user on the\n"
+        "same disk; or IMAGE/NAME.EXT (user 0) or IMAGE/U/NAME.EXT (user U), one file\n"
+        "of an image, of any extension; or - for standard input, a disk image by its\n"
         "signature, else a window file when its trailer fits, else a screen file, with\n"
         "no palette file but those given. With one output, a disk image gives its\n"
-        "first readable screen file, else its first readable window file. An\n"
+        "first readable screen file, else overscan picture, else window file, else\n"
+        "sprite bank. An\n"
         "OUTPUT.png of - is standard output, which must not be a terminal; one named\n"
         "as another kind of image (.jpg, .gif, .bmp, .tif, .webp) is refused. An\n"
         "output that exists is replaced only when it is a PNG or empty (or with\n"

@@ -45,6 +45,7 @@ struct PngLayout {
     int colours;
     PixelDensity density;
     const uint8_t* const* rows;
+    int transparent;  // the palette entries from the first that are transparent
 };
 
 // The bytes of one row in the file, after its filter byte.
@@ -156,7 +157,7 @@ void FilterRows(const PngLayout& picture, size_t rowBytes, ByteBuffer* out) {
     }
 }
 
-// The whole file in `file`: signature, IHDR, PLTE, pHYs, IDAT and IEND.
+// The whole file in `file`: signature, IHDR, PLTE, tRNS, pHYs, IDAT and IEND.
 int MakePng(const PngLayout& picture, Buffers* buffers, std::string* error) {
     size_t rowBytes = RowBytes(picture);
     if (rowBytes + 1 > kMaxPngValue || picture.height > SIZE_MAX / (rowBytes + 1)) {
@@ -186,6 +187,11 @@ int MakePng(const PngLayout& picture, Buffers* buffers, std::string* error) {
             palette[3 * i + 2] = picture.palette[i].blue;
         }
         PutChunk(&file, "PLTE", palette, size_t(3 * picture.colours));
+        // The alpha of the first entries; those after the last given are opaque.
+        if (picture.transparent > 0) {
+            uint8_t alpha[256] = {};
+            PutChunk(&file, "tRNS", alpha, size_t(picture.transparent));
+        }
     }
     if (picture.density.x != 0 && picture.density.y != 0) {
         uint8_t density[9] = {0, 0, 0, 0, 0, 0, 0, 0, 1};  // the unit: the metre
@@ -276,16 +282,20 @@ int WriteIndexedPng(std::FILE* stream, const IndexedRows& picture, std::string* 
         *error = "a palette PNG has 1 to 256 colours";
         return 0;
     }
-    return WritePng(
-        stream,
-        PngLayout{picture.width, picture.height, kColourTypePalette, BitDepthFor(picture.colours),
-                  picture.palette, picture.colours, picture.density, picture.rows},
-        error);
+    if (picture.transparent < 0 || picture.transparent > picture.colours) {
+        *error = "a palette PNG's transparent colours are among its colours";
+        return 0;
+    }
+    return WritePng(stream,
+                    PngLayout{picture.width, picture.height, kColourTypePalette,
+                              BitDepthFor(picture.colours), picture.palette, picture.colours,
+                              picture.density, picture.rows, picture.transparent},
+                    error);
 }
 
 int WriteRgbPng(std::FILE* stream, const RgbRows& picture, std::string* error) {
     return WritePng(stream,
                     PngLayout{picture.width, picture.height, kColourTypeRgb, 8, nullptr, 0,
-                              picture.density, picture.rows},
+                              picture.density, picture.rows, 0},
                     error);
 }

@@ -22,7 +22,9 @@ struct PixelDensity {
 };
 
 // A picture to write: `height` rows of `width` palette indices, one byte per
-// pixel, top row first. Every index is below `colours` (1 to 256).
+// pixel, top row first. Every index is below `colours` (1 to 256). The first
+// `transparent` palette entries (0 to `colours`) are fully transparent, as a
+// tRNS chunk says.
 struct IndexedRows {
     uint32_t width;
     uint32_t height;
@@ -30,6 +32,7 @@ struct IndexedRows {
     const PngColour* palette;
     int colours;
     PixelDensity density;
+    int transparent = 0;
 };
 
 // A picture to write in 8-bit RGB: `height` rows of `width` red, green, blue

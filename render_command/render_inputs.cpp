@@ -21,8 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kScreenExtension = ".scr";
-
 RenderInput PathInput(const std::string& path, const std::string& output) {
     return RenderInput{path, path, nullptr, -1, output};
 }
@@ -305,7 +303,7 @@ void SearchFolder(const std::string& root, std::vector<Step>* steps) {
             walk.push_back(ReadFolder(shown, output.size(), steps));
         } else if (IsDiskImageFileName(entry.name)) {
             steps->push_back(Step{Step::kFolderImage, shown, WithoutExtension(output), {}});
-        } else if (HasExtension(entry.name, kScreenExtension) || IsWindowFileName(entry.name)) {
+        } else if (IsPictureFileName(entry.name)) {
             steps->push_back(Step{Step::kFolderScreen, shown, PictureOutputName(output), {}});
         }
     }
@@ -417,7 +415,14 @@ int ReadInputFiles(const RenderInput& input, PictureFiles* files, std::string* e
 }
 
 std::string PictureOutputName(const std::string& name) {
-    return (IsWindowFileName(name) ? name : WithoutExtension(name)) + ".png";
+    bool keepsExtension =
+        IsWindowFileName(name) || IsOverscanFileName(name) || IsSpriteFileName(name);
+    return (keepsExtension ? name : WithoutExtension(name)) + ".png";
+}
+
+bool IsPictureFileName(const std::string& name) {
+    return IsScreenFileName(name) || IsWindowFileName(name) || IsOverscanFileName(name) ||
+           IsSpriteFileName(name);
 }
 
 std::string WithoutExtension(const std::string& name) {

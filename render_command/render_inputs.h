@@ -129,6 +129,12 @@ std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, b
 // is found: the characters after its last dot, unless that dot is its first.
 std::string WithoutExtension(const std::string& name);
 
+// Whether a folder's file named `name` is one of its pictures: a screen
+// file, a window file, the first half of an overscan pair or a sprite bank
+// (extension "scr", "win", "go1" or "spr", in any case). A pair's second half
+// is no picture of its own.
+bool IsPictureFileName(const std::string& name);
+
 // Where the picture of the file `name` goes (a path relative to the output
 // folder): NAME.png for a screen file, NAME.WIN.png for a window file, whose
 // extension is kept so that it never meets a screen of the same name.

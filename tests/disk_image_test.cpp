@@ -829,6 +829,36 @@ TEST(DiskWindowFile, ExtensionWinInAnyCaseKeptInTheOutputName) {
     }
 }
 
+// An overscan pair's first half (GO1) and a sprite bank (SPR) keep their
+// extension too; the second half (GO2) is found beside the first, of its user.
+TEST(DiskOverscanFile, PairsAndSpriteBanksByTheirExtension) {
+    struct Case {
+        const char* name;
+        const char* extension;
+        bool first, second, sprites;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"P.GO1", "GO1", true, false, false, "P.GO1"},
+        {"P.go2", "go2", false, true, false, "P"},
+        {"S.Spr", "Spr", false, false, true, "S.Spr"},
+        {"S.SP", "SP", false, false, false, "S"},
+    };
+    for (const Case& c : cases) {
+        DiskFile file{0, c.name, c.extension, 0, "", {}};
+        EXPECT_EQ(IsDiskOverscanFile(file), c.first) << c.name;
+        EXPECT_EQ(IsDiskSecondHalf(file), c.second) << c.name;
+        EXPECT_EQ(IsDiskSpriteFile(file), c.sprites) << c.name;
+        EXPECT_EQ(DiskPictureOutputName(file), c.output) << c.name;
+    }
+    DiskImage image;
+    image.files = {{0, "P.GO1", "GO1", 0, "", {}},
+                   {1, "P.GO2", "GO2", 0, "", {}},
+                   {0, "P.go2", "go2", 0, "", {}}};
+    EXPECT_EQ(FindDiskSecondHalf(image, image.files[0]), 2);
+    EXPECT_EQ(FindDiskSecondHalf(image, DiskFile{2, "P.GO1", "GO1", 0, "", {}}), -1);
+}
+
 // The bytes of the palette file of `screen`, as the render command takes
 // them; empty when there is none or it cannot be read.
 Bytes PaletteBytes(const Disk& image, const DiskFile& screen) {

@@ -39,7 +39,7 @@ TEST(DiskListing, OneObjectPerFileInCatalogueOrder) {
     EXPECT_EQ(lines[0],
               "{\"image\":\"games/game.dsk\",\"user\":0,\"name\":\"PICTURE.SCR\",\"size\":16512,"
               "\"header\":{\"type\":2,\"load\":49152,\"length\":16384,\"exec\":49152},"
-              "\"screen\":true,\"window\":false,\"version\":1}");
+              "\"screen\":true,\"window\":false,\"kind\":\"screen\",\"version\":1}");
     struct Expected {
         int user;
         const char* name;

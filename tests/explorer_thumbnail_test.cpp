@@ -13,6 +13,7 @@
 
 #include "tests/support/png_read.h"
 #include "tests/support/disk_writer.h"
+#include "tests/support/overscan_fixtures.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
@@ -30,10 +31,15 @@ struct Case {
     int longer;  // the thumbnail's longer side as drawn
 };
 const Case kCases[] = {
-    {"screen.scr", 256, 256}, {"screen.scr", 100, 100},   {"packed.scr", 96, 96},
-    {"sample.dsk", 256, 256}, {"system.dsk", 2000, 1024}, {"title.win", 100, 100},
-    {"tall.win", 96, 96},     {"windows.dsk", 128, 128},
+    {"screen.scr", 256, 256},   {"screen.scr", 100, 100},   {"packed.scr", 96, 96},
+    {"sample.dsk", 256, 256},   {"system.dsk", 2000, 1024}, {"title.win", 100, 100},
+    {"tall.win", 96, 96},       {"windows.dsk", 128, 128},  {"self.go1", 128, 128},
+    {"overscan.dsk", 128, 128},
 };
+
+// Files refused as their stream lacks what lies beside them: a pair's halves and a
+// sprite bank, named so by their disk headers.
+const char* const kRefused[] = {"pair.go1", "pair.go2", "sprites.spr"};
 
 // The path under Wine's drive Z:, the Linux root.
 std::string WinePath(const std::string& path) {
@@ -60,6 +66,14 @@ protected:
         Bytes program{'M', 'Z'};
         program.resize(4096, 0x90);
         dir_->Write("program.exe", program);
+        const uint8_t inks[16] = {0, 26, 6, 18, 2, 24, 20, 8, 13, 1, 3, 9, 4, 10, 12, 14};
+        Bytes pair = PairMemory(0, nullptr, inks);
+        dir_->Write("self.go1", SelfDisplayingFile(kSelfDisplayingLayout, 0, inks));
+        dir_->Write("overscan.dsk", DiskImageOf({{0, "PAIR.GO1", PairFirstHalf(pair)},
+                                                 {0, "PAIR.GO2", PairSecondHalf(pair)}}));
+        dir_->Write("pair.go1", PairFirstHalf(pair));
+        dir_->Write("pair.go2", PairSecondHalf(pair));
+        dir_->Write("sprites.spr", OnDisk(SpriteBankBody(16), "SPRITES SPR"));
 
         std::string prefix = dir_->File("prefix");
         setenv("WINEPREFIX", prefix.c_str(), 1);
@@ -75,6 +89,7 @@ protected:
         for (const Case& c : kCases)
             arguments.push_back(std::to_string(c.side) + ":" + WinePath(dir_->File(c.file)));
         arguments.push_back("256:" + WinePath(dir_->File("program.exe")));
+        for (const char* file : kRefused) arguments.push_back("256:" + WinePath(dir_->File(file)));
         run_ = new ToolRun(RunProgram(WineLoader(), arguments));
         RunProgram("/usr/bin/wineserver", {"-k"});
     }
@@ -132,6 +147,7 @@ TEST_F(ExplorerThumbnailTest, PixelsAreTheRenderCommandsThumbnail) {
 
 TEST_F(ExplorerThumbnailTest, RefusesWindowsProgramsAndFailingStreams) {
     EXPECT_EQ(SaidOf("program.exe", 256), "refused 0x80004005");
+    for (const char* file : kRefused) EXPECT_EQ(SaidOf(file, 256), "refused 0x80004005") << file;
     // The stream's own error, STG_E_READFAULT.
     EXPECT_EQ(Said("failing-stream refused"), "0x8003001e");
 }

@@ -60,8 +60,8 @@ TEST(LoadPlusPalette, PensInOrderWithOrWithoutHeader) {
     }
 }
 
-// Fewer than 32 bytes after the header (or without one) are no palette, and
-// the palette stays as it was.
+// Fewer than 32 bytes of the file's own (after the header, as many as it
+// gives) are no palette, and the palette stays as it was.
 TEST(LoadPlusPalette, ShortFilesAreUnreadable) {
     Bytes words = PlusPaletteBytes(kWords);
     Bytes cut(words.begin(), words.end() - 1);
@@ -70,6 +70,8 @@ TEST(LoadPlusPalette, ShortFilesAreUnreadable) {
         cut,
         DiskHeaderFor("PICTURE KIT", 2, 0, 0, 0),
         Concat(DiskHeaderFor("PICTURE KIT", 2, 0, 31, 0), cut),
+        // A sprite palette on a disk: its record's padding holds no pen.
+        OnDisk(Bytes(words.begin() + 2, words.end()), "PICTURE KIT"),
     };
     for (const Bytes& file : files) {
         PlusPalette palette;

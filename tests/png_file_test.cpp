@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/overscan_fixtures.h"
 #include "tests/support/png_read.h"
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
@@ -67,6 +68,7 @@ TEST(PngFile, IndexedPicturesOfEveryDepthReadBackAsWritten) {
         int colours;
         int depth;
         PixelDensity density;
+        int transparent = 0;
     } cases[] = {
         {"OneColour", 1, 1, 1, 1, {0, 0}},
         {"TwoColoursInALastBytePartlyUsed", 13, 3, 2, 1, {0, 0}},
@@ -76,6 +78,8 @@ TEST(PngFile, IndexedPicturesOfEveryDepthReadBackAsWritten) {
         {"SeventeenColoursInEightBits", 5, 4, 17, 8, {0, 0}},
         {"FullPalette", 300, 20, 256, 8, {0, 0}},
         {"LargerThanAWorkerKeepsItsBuffers", 3000, 1600, 256, 8, {1, 1}},
+        {"FirstColourTransparent", 128, 32, 16, 4, {1, 1}, 1},
+        {"EveryColourTransparent", 9, 3, 3, 2, {0, 0}, 3},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -85,7 +89,8 @@ TEST(PngFile, IndexedPicturesOfEveryDepthReadBackAsWritten) {
             palette.push_back(PngColour{uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)});
         std::vector<uint8_t> pixels = Pattern(c.width, c.height, unsigned(c.colours));
         std::vector<const uint8_t*> rows = RowsOf(pixels, c.width);
-        IndexedRows picture{c.width, c.height, rows.data(), palette.data(), c.colours, c.density};
+        IndexedRows picture{c.width,   c.height,  rows.data(),  palette.data(),
+                            c.colours, c.density, c.transparent};
         std::string path = dir.File(std::string(c.name) + ".png");
         ASSERT_EQ(WriteChecked(path, picture, WriteIndexedPng), "");
         IndexedPng png;
@@ -102,6 +107,7 @@ TEST(PngFile, IndexedPicturesOfEveryDepthReadBackAsWritten) {
         }
         EXPECT_TRUE(png.pixels == pixels);
         ExpectDensity(png.density, c.density);
+        EXPECT_EQ(png.alpha, std::vector<uint8_t>(size_t(c.transparent), 0));
     }
 }
 
@@ -163,6 +169,10 @@ TEST(PngFile, WhatCannotBeWrittenIsRefusedWithItsReason) {
          {0x80000000u, 1, &row, &colour, 1, {0, 0}},
          "wb",
          "a PNG is 1 to 2147483647 pixels wide and high"},
+        {"MoreTransparentThanColours",
+         {1, 1, &row, &colour, 1, {0, 0}, 2},
+         "wb",
+         "a palette PNG's transparent colours are among its colours"},
         {"StreamThatCannotBeWritten",
          {1, 1, &row, &colour, 1, {0, 0}},
          "rb",
@@ -223,16 +233,22 @@ TEST(PngFile, RowsGivenAgainReadBackAsWritten) {
 // The render command's outputs of every kind, from a picture-like screen.
 TEST(PngFile, EveryKindOfRenderOutputPassesPngcheck) {
     TempDir dir;
-    std::string screen = dir.Write("PIC.SCR", RealScreenImage(0, 1));
+    // A screen, and a sprite bank, whose pictures say that pen 0 is
+    // transparent, with the sprite palette its thumbnail needs.
+    const std::string pictures[] = {dir.Write("PIC.SCR", RealScreenImage(0, 1)),
+                                    dir.Write("BANK.SPR", SpriteBankBody(64))};
+    dir.Write("BANK.kit", Bytes(30, 0x0F));
     const std::vector<std::string> kinds[] = {{}, {"--size", "333x777"}, {"--thumbnail", "256"}};
-    for (const std::vector<std::string>& kind : kinds) {
-        std::string output = dir.File("out.png");
-        std::vector<std::string> arguments = kind;
-        arguments.insert(arguments.end(), {screen, output});
-        SCOPED_TRACE(kind.empty() ? "native" : kind[0]);
-        ToolRun run = RunTool(arguments);
-        ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(PngcheckFaults(output), "");
+    for (const std::string& picture : pictures) {
+        for (const std::vector<std::string>& kind : kinds) {
+            std::string output = dir.File("out.png");
+            std::vector<std::string> arguments = kind;
+            arguments.insert(arguments.end(), {picture, output});
+            SCOPED_TRACE(picture + " " + (kind.empty() ? "native" : kind[0]));
+            ToolRun run = RunTool(arguments);
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(PngcheckFaults(output), "");
+        }
     }
 }
 

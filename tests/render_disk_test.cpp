@@ -467,7 +467,7 @@ TEST(RenderDiskTest, ListGivesEveryFileOfEachImage) {
     EXPECT_EQ(picture, nlohmann::json::parse(R"({"image": ")" + image +
                                              R"(", "user": 0, "name": "PICTURE.SCR",
         "size": 16512, "header": {"type": 2, "load": 49152, "length": 16384, "exec": 49152},
-        "screen": true, "window": false, "version": 1})"));
+        "screen": true, "window": false, "kind": "screen", "version": 1})"));
     nlohmann::json last = nlohmann::json::parse(lines.back());
     EXPECT_EQ(last["user"], 3);
     EXPECT_EQ(last["name"], "RAW.SCR");

@@ -763,11 +763,12 @@ TEST(RenderToolTest, InfoTellsWhatEachFileIs) {
     ASSERT_EQ(lines.size(), 6u) << run.out;
     using Json = nlohmann::json;
     Json raw = Json::parse(lines[0]);
-    EXPECT_EQ(
-        raw, Json::parse(R"({"file": ")" + dir.File("raw.scr") +
-                         R"(", "size": 16512, "header": true, "body": "raw", "palette": ")" +
-                         dir.File("raw.pal") +
-                         R"(", "mode": 0, "kind": "screen", "plus_palette": null, "version": 1})"));
+    EXPECT_EQ(raw, Json::parse(R"({"file": ")" + dir.File("raw.scr") +
+                               R"(", "size": 16512, "header": true, "body": "raw", "palette": ")" +
+                               dir.File("raw.pal") +
+                               R"(", "mode": 0, "kind": "screen", "width": 640, "height": 200,)"
+                               R"( "plus_palette": null, "mode_from": "palette",)"
+                               R"( "colours_from": "palette", "version": 1})"));
     Json small = Json::parse(lines[1]);
     EXPECT_EQ(small["size"], 8);
     EXPECT_EQ(small["header"], false);

@@ -14,6 +14,7 @@
 #include "file_picture/thumbnail_picture.h"
 #include "tests/support/disk_writer.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/support/png_checks.h"
 #include "tests/support/png_read.h"
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
@@ -39,26 +40,6 @@ Bytes WindowOfScreen(const Bytes& screen, int32_t width, int32_t height) {
         rows.insert(rows.end(), line, line + std::ptrdiff_t(rowBytes));
     }
     return WindowBody(rows, uint16_t(width), uint8_t(height));
-}
-
-IndexedPng ReadIndexed(const std::string& path) {
-    IndexedPng png{};
-    std::string error;
-    EXPECT_EQ(ReadIndexedPng(path.c_str(), &png, &error), 1) << path << ": " << error;
-    return png;
-}
-
-RgbPng ReadRgb(const std::string& path) {
-    RgbPng png{};
-    std::string error;
-    EXPECT_EQ(ReadRgbPng(path.c_str(), &png, &error), 1) << path << ": " << error;
-    return png;
-}
-
-std::vector<Rgb> PaletteOf(const IndexedPng& png) {
-    std::vector<Rgb> colours;
-    for (const PngColour& c : png.palette) colours.push_back(Rgb{c.red, c.green, c.blue});
-    return colours;
 }
 
 // Checks that the pens of `window` are those of the top left of `screen`.
@@ -389,6 +370,9 @@ TEST(RenderWindowTest, UnreadablePlusPaletteFallsBackWithAWarning) {
     fs::create_directory(dir.path() / "locked.kit");
     std::string dangling = dir.Write("dangling.scr", kScreen);
     fs::create_symlink(dir.File("gone.kit"), dir.path() / "dangling.kit");
+    // A sprite palette's 30 bytes in their record: the padding is no pen 15.
+    std::string sprites = dir.Write("sprites.scr", kScreen);
+    dir.Write("sprites.kit", OnDisk(Bytes(30, 0x0F), "SPRITES KIT"));
     // On a disk a file is whole records: a header alone holds no colours.
     std::string image = dir.Write("game.dsk", DiskImageOf({{0, "SHOT.SCR", kScreen},
                                                            {0, "SHOT.PAL", FixturePalette(1)},
@@ -401,7 +385,7 @@ TEST(RenderWindowTest, UnreadablePlusPaletteFallsBackWithAWarning) {
     const Case cases[] = {
         {shortPicture,
          dir.File("short.kit") +
-             ": too short for the 16 colours of a Plus palette (159 bytes); the palette "
+             ": too short for the 16 colours of a Plus palette (0 bytes); the palette "
              "file's colours are used",
          FixtureColours()},
         {locked, dir.File("locked.kit") + ": not a regular file; the built-in palette is used",
@@ -409,8 +393,13 @@ TEST(RenderWindowTest, UnreadablePlusPaletteFallsBackWithAWarning) {
         {dangling,
          dir.File("dangling.kit") + ": a symbolic link to no file; the built-in palette is used",
          std::vector<Rgb>(kBuiltInColours, kBuiltInColours + 16)},
+        {sprites,
+         dir.File("sprites.kit") +
+             ": too short for the 16 colours of a Plus palette (30 bytes); the built-in "
+             "palette is used",
+         std::vector<Rgb>(kBuiltInColours, kBuiltInColours + 16)},
         {image + "/SHOT.SCR",
-         image + "/SHOT.KIT: too short for the 16 colours of a Plus palette (128 bytes); the "
+         image + "/SHOT.KIT: too short for the 16 colours of a Plus palette (0 bytes); the "
                  "palette file's colours are used",
          FixtureColours()},
     };
@@ -481,7 +470,8 @@ TEST(RenderWindowTest, InfoAndListTellWindowsAndPlusPalettes) {
                                            {"width", 13},
                                            {"height", 20},
                                            {"plus_palette", kit},
-                                           {"version", 1}}));
+                                           {"mode_from", "palette"},
+                                           {"colours_from", "plus_palette"}, {"version", 1}}));
     EXPECT_EQ(
         Json::parse(lines[1]),
         (Json{{"file", screen},
@@ -491,8 +481,12 @@ TEST(RenderWindowTest, InfoAndListTellWindowsAndPlusPalettes) {
               {"palette", nullptr},
               {"mode", 1},
               {"kind", "screen"},
+              {"width", 640},
+              {"height", 200},
               {"plus_palette", nullptr},
               {"plus_palette_error", "too short for the 16 colours of a Plus palette (20 bytes)"},
+              {"mode_from", "built-in"},
+              {"colours_from", "built-in"},
               {"version", 1}}));
     EXPECT_EQ(Json::parse(lines[2]),
               (Json{{"file", refused},

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "tests/support/disk_writer.h"
+#include "tests/support/overscan_fixtures.h"
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
 
@@ -178,6 +179,13 @@ int main(int argc, char** argv) {
     WriteFiles(&extended, TestFormat::kData, diskFiles);
     DiskLayout standard = FormattedDisk(TestFormat::kSystem, false, 1);
     WriteFiles(&standard, TestFormat::kSystem, diskFiles);
+    // An overscan pair and a sprite bank, each with the file it needs beside it.
+    const uint8_t inks[16] = {0x54, 0x4B, 0x4C, 0x52, 0x55, 0x4A, 0x53, 0x4D,
+                              0x40, 0x44, 0x5C, 0x56, 0x58, 0x46, 0x5E, 0x5F};
+    Bytes pair = PairMemory(0, nullptr, inks);
+    const uint16_t kSpriteWords[15] = {0x0FFF, 0x0F00, 0x00F0, 0x000F, 0x0123,
+                                       0x0456, 0x0789, 0x0ABC, 0x0DEF, 0x0F0F,
+                                       0x0FF0, 0x00FF, 0x0321, 0x0654, 0x0987};
     if (!WriteFileBytes(dir + "/blocks.scr", blocks) ||
         !WriteFileBytes(dir + "/palette.scr", paletteScreen) ||
         !WriteFileBytes(dir + "/palette.pal", palette) ||
@@ -187,7 +195,11 @@ int main(int argc, char** argv) {
         !WriteFileBytes(dir + "/raw.img", PcFloppyImage()) ||
         !WriteFileBytes(dir + "/title.win", WindowFile()) ||
         !WriteFileBytes(dir + "/program.exe", ProgramStart()) ||
-        !WriteFileBytes(dir + "/notes.txt", NotesText())) {
+        !WriteFileBytes(dir + "/notes.txt", NotesText()) ||
+        !WriteFileBytes(dir + "/pair.go1", PairFirstHalf(pair)) ||
+        !WriteFileBytes(dir + "/pair.go2", PairSecondHalf(pair)) ||
+        !WriteFileBytes(dir + "/sprites.spr", SpriteBankBody(16)) ||
+        !WriteFileBytes(dir + "/sprites.kit", SpritePaletteBytes(kSpriteWords))) {
         std::fprintf(stderr, "%s: cannot write the pictures into %s\n", argv[0], dir.c_str());
         return 1;
     }

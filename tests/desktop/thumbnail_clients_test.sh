@@ -100,8 +100,9 @@ log "tumbler: no thumbnail of a program, and an error for it"
 
 # --- GNOME's sandbox ---------------------------------------------------------
 
-# Runs the thumbnailer on `$1` in the sandbox, the thumbnail going to `$2`.
-sandboxed_thumbnail() {
+# Runs the thumbnailer on `$1` in the sandbox, its thumbnail left in
+# $tmp/sandbox/gnome-desktop-thumbnailer.png; returns the thumbnailer's status.
+sandbox_run() {
     local out=$tmp/sandbox inside=/tmp/gnome-desktop-file-to-thumbnail.${1##*.}
     rm -rf "$out" && mkdir "$out"
     local sandbox=(bwrap --ro-bind /usr /usr --ro-bind-try /etc/ld.so.cache /etc/ld.so.cache
@@ -117,8 +118,12 @@ sandboxed_thumbnail() {
     sandbox+=(--proc /proc --dev /dev --chdir / --setenv GIO_USE_VFS local --unshare-all
         --die-with-parent --bind "$out" /tmp --ro-bind "$1" "$inside")
     thumbnail_command "$inside" /tmp/gnome-desktop-thumbnailer.png
-    "${sandbox[@]}" "${words[@]}" || fail "the sandboxed thumbnailer failed on $1: ${words[*]}"
-    mv "$out/gnome-desktop-thumbnailer.png" "$2"
+    "${sandbox[@]}" "${words[@]}"
+}
+# Runs the thumbnailer on `$1` in the sandbox, the thumbnail going to `$2`.
+sandboxed_thumbnail() {
+    sandbox_run "$1" || fail "the sandboxed thumbnailer failed on $1: ${words[*]}"
+    mv "$tmp/sandbox/gnome-desktop-thumbnailer.png" "$2"
 }
 # A disk image holds its palette file, and is thumbnailed with it; beside a
 # loose screen, the palette file cannot be seen, and the built-in palette is
@@ -132,5 +137,15 @@ for pair in "game.dsk $dir/game.dsk" "blocks.scr $dir/blocks.scr" "palette.scr $
     same_pixels "$tmp/sandboxed.png" "$tmp/expected.rgb" ||
         fail "the sandboxed thumbnail of $name is not the command's of $expected_of"
     log "sandbox: the thumbnail of $name is the command's of $expected_of"
+done
+# A pair's first half and a sprite bank need the file beside them, which the
+# sandbox hides: no thumbnail rather than a wrong one. Outside it they get one.
+for name in pair.go1 sprites.spr; do
+    sandbox_run "$dir/$name" 2>/dev/null && fail "the sandboxed thumbnailer drew $name"
+    [[ ! -s "$tmp/sandbox/gnome-desktop-thumbnailer.png" ]] ||
+        fail "the sandboxed thumbnailer left a thumbnail of $name"
+    thumbnail_command "$dir/$name" "$tmp/outside.png"
+    "${words[@]}" || fail "the thumbnailer failed on $name outside the sandbox"
+    log "sandbox: no thumbnail of $name, which needs the file beside it"
 done
 log "PASS"

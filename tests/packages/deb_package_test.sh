@@ -27,8 +27,10 @@ kio_client=$(dirname "$fixture_tool")/kio_preview_client
 packages=(quorvel-render quorvel-picture-viewer quorvel-thumbnails-kde)
 screen_type=image/x-amstrad-cpc-screen
 window_type=image/x-amstrad-cpc-window
+overscan_type=image/x-amstrad-cpc-overscan
+sprites_type=image/x-amstrad-cpc-sprites
 disk_type=application/x-amstrad-cpc-disk-image
-our_types=("$screen_type" "$window_type" "$disk_type")
+our_types=("$screen_type" "$window_type" "$overscan_type" "$sprites_type" "$disk_type")
 
 log() { printf 'deb: %s\n' "$*"; }
 fail() {
@@ -328,6 +330,8 @@ expect_type() {
 }
 expect_type blocks.scr "$screen_type"
 expect_type title.win "$window_type"
+expect_type pair.go1 "$overscan_type"
+expect_type sprites.spr "$sprites_type"
 expect_type game.dsk "$disk_type"
 expect_type disk.img "$disk_type" # by its signature alone
 # A Windows screen saver is typed a screen by its name (the thumbnailer
@@ -353,6 +357,8 @@ expect_icon() {
 }
 expect_icon blocks.scr image-x-generic
 expect_icon title.win image-x-generic
+expect_icon pair.go1 image-x-generic
+expect_icon sprites.spr image-x-generic
 expect_icon game.dsk package-x-generic
 log "gio: every type has its generic icon"
 

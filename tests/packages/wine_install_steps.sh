@@ -9,8 +9,8 @@
 # itself with a desktop shortcut; the scenario then runs the installed
 # program. After it: a silent uninstall that leaves nothing behind.
 # Besides the program, the installer registers the Explorer thumbnail provider
-# (bin/quorvel-thumbnails.dll) for .dsk, .scr and .win files, writing no key
-# but its class and their thumbnail handler keys, and makes the shortcut start
+# (bin/quorvel-thumbnails.dll) for .dsk, .scr, .win, .go1 and .spr files,
+# writing no key but its class and their thumbnail handler keys, and makes the shortcut start
 # in the user's Pictures folder; the installed render command
 # (bin/quorvel-render.exe) must run.
 
@@ -26,7 +26,7 @@ maker_key='HKLM\Software\the Quorvel Picture Viewer authors'
 provider='{741DD913-6938-44BF-B48C-189ACEB75AC5}'
 class_key="HKLM\\Software\\Classes\\CLSID\\$provider"
 handler='shellex\{e357fccd-a995-4576-b01f-234630154e96}'
-types=(.dsk .scr .win)
+types=(.dsk .scr .win .go1 .spr)
 
 # The user's environment, whose PATH /PATH=user adds the program's bin to.
 user_environment='HKCU\Environment'
@@ -84,7 +84,7 @@ without_provider() {
         function ours(r,   t) {
             if (r == root "CLSID\\" provider "]\n@=\"Quorvel Picture Viewer thumbnails\"") return 1
             if (r == root "CLSID\\" provider "\\InprocServer32]\n@=\"" dll "\"\n\"ThreadingModel\"=\"Apartment\"") return 1
-            split(".dsk .scr .win", types, " ")
+            split(".dsk .scr .win .go1 .spr", types, " ")
             for (t in types) {
                 if (r == root types[t] "]" || r == root types[t] "\\shellex]") return 1
                 if (r == root types[t] "\\shellex\\{e357fccd-a995-4576-b01f-234630154e96}]\n@=\"" provider "\"") return 1

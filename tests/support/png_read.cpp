@@ -54,6 +54,10 @@ int ReadRows(png_structp png, png_infop info, std::FILE* stream, IndexedPng* out
     out->palette.resize(size_t(colours));
     for (int i = 0; i < colours; ++i)
         out->palette[size_t(i)] = PngColour{palette[i].red, palette[i].green, palette[i].blue};
+    png_bytep alpha = nullptr;
+    int alphas = 0;
+    if (png_get_tRNS(png, info, &alpha, &alphas, nullptr) && alpha != nullptr)
+        out->alpha.assign(alpha, alpha + alphas);
     png_set_packing(png);
     int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);

@@ -18,6 +18,7 @@ struct IndexedPng {
     std::vector<PngColour> palette;
     std::vector<uint8_t> pixels;  // width x height
     PixelDensity density;
+    std::vector<uint8_t> alpha;  // of the first palette entries, as tRNS gives them
 
     uint8_t At(uint32_t x, uint32_t y) const { return pixels[size_t(y) * width + x]; }
 };

@@ -58,8 +58,10 @@ set(qpv_wine_cases_render_replace_test "*.AnOutputIsReplacedOnlyWhenItIsAPicture
 *.NeitherAFolderNorAnInputIsEverReplaced:\
 *.ForceWithNoClobberAndOtherImageNamesAreUsageErrors:\
 *.OutDirIsMadeWithItsMissingParents")
+set(qpv_wine_cases_render_picture_kinds_test "*")
 foreach(suite render_tool_test render_disk_test render_options_test render_thumbnail_test
-        render_window_test render_gather_test render_replace_test)
+        render_window_test render_gather_test render_replace_test
+        render_picture_kinds_test)
     gtest_discover_tests(${suite} TEST_PREFIX "wine." TEST_FILTER "${qpv_wine_cases_${suite}}"
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QPV_RENDER_PROGRAM=${qpv_wine_render}"
