@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "disk/image_file.h"
-#include "picture/bytes.h"
+#include "base/bytes.h"
 #include "picture/disk_header.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "picture/disk_header.h"
 
-#include "picture/bytes.h"
+#include "base/bytes.h"
 
 bool HasDiskHeader(const uint8_t* data, int32_t size) {
     if (size < kDiskHeaderSize) return false;

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "base/file_errors.h"
+
 // A file's bytes, or its first bytes, in one heap buffer. No bytes is size 0
 // with no buffer.
 struct FileBytes {
@@ -23,9 +25,6 @@ struct FileFacts {
     int error;
     int64_t size;
 };
-
-// The error of a path that names a folder, device, named pipe or socket.
-constexpr int kNotRegularFile = -1;
 
 #ifdef _WIN32
 // The error of a failed fopen of `path` for reading, from errno: Windows' C

@@ -27,7 +27,7 @@
 #include "render_command/jobs.h"
 #include "render_command/options.h"
 #include "render_command/reporter.h"
-#include "render_command/temporary_files.h"
+#include "system/temporary_files.h"
 #include "viewer/picture_state.h"
 
 namespace {
@@ -55,7 +55,7 @@ int Render(const Options& options) {
         }
         KeepFirstReadable(&found);
     }
-    InputFiles inputs = RunInputs(found, options.jobs);
+    InputFiles inputs = ProtectedInputFiles(found, options.jobs);
     std::vector<Job> jobs = MakeJobs(found, options);
 
     StartPictures(jobs.size(), options.outDir && !options.quiet && jobs.size() > kFewFiles &&

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include "system/file_system.h"
-#include "render_command/on_threads.h"
-#include "render_command/output_file.h"
-#include "render_command/temporary_files.h"
+#include "system/on_threads.h"
+#include "system/output_file.h"
+#include "system/temporary_files.h"
 
 namespace {
 

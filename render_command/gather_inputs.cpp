@@ -1,4 +1,4 @@
-#include "render_command/render_inputs.h"
+#include "render_command/gather_inputs.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include "file_picture/disk_pictures.h"
 #include "picture/palette_file.h"
 #include "system/file_system.h"
-#include "render_command/on_threads.h"
+#include "system/on_threads.h"
 
 namespace fs = std::filesystem;
 
@@ -144,7 +144,7 @@ void ReadFolderScreen(Step* step) {
     int reason = RegularFileCheck(step->shown);
     if (reason == 0)
         step->inputs.push_back(PathInput(step->shown, step->output));
-    else if (reason != ENOENT && reason != kNotRegular)
+    else if (reason != ENOENT && reason != kNotRegularFile)
         step->inputs.push_back(FailedInput(step->shown, FileReadFailure(reason)));
 }
 

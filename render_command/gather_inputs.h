@@ -3,8 +3,8 @@
 // screen and window files on disk images (named, or found among the inputs or,
 // with --recursive, in folders). Each is a path on disk, or a file of a disk
 // image whose catalogue is read once and shared by the inputs of all its files.
-#ifndef QPV_RENDER_COMMAND_RENDER_INPUTS_H
-#define QPV_RENDER_COMMAND_RENDER_INPUTS_H
+#ifndef QPV_RENDER_COMMAND_GATHER_INPUTS_H
+#define QPV_RENDER_COMMAND_GATHER_INPUTS_H
 
 #include <cstdint>
 #include <functional>

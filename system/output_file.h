@@ -2,8 +2,8 @@
 // existing output must be a regular file (or a symbolic link to one, which is
 // written through), must not be one of the run's inputs, and is replaced whole,
 // through a new file beside it, keeping its permissions.
-#ifndef QPV_RENDER_COMMAND_OUTPUT_FILE_H
-#define QPV_RENDER_COMMAND_OUTPUT_FILE_H
+#ifndef QPV_SYSTEM_OUTPUT_FILE_H
+#define QPV_SYSTEM_OUTPUT_FILE_H
 
 #include <cstdint>
 #include <cstdio>

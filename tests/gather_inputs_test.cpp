@@ -12,7 +12,7 @@
 #include "disk/disk_image.h"
 #include "tests/support/disk_writer.h"
 #include "tests/support/test_files.h"
-#include "render_command/render_inputs.h"
+#include "render_command/gather_inputs.h"
 
 namespace fs = std::filesystem;
 
@@ -43,7 +43,7 @@ Bytes FileOnImage(const Bytes& image, const RenderInput& input) {
     return bytes;
 }
 
-TEST(RenderInputsTest, AnImageChangedAfterItsFilesWereFoundFailsThemAll) {
+TEST(GatherInputsTest, AnImageChangedAfterItsFilesWereFoundFailsThemAll) {
     const Bytes sample = ImageOf(SampleDiskFiles());
     std::vector<TestFile> fewer = SampleDiskFiles();
     fewer.erase(fewer.begin());
@@ -98,7 +98,7 @@ TEST(RenderInputsTest, AnImageChangedAfterItsFilesWereFoundFailsThemAll) {
 
 // The image is read once for all its files, so they agree with each other
 // whichever of them is made ready first.
-TEST(RenderInputsTest, AnImagesFilesShareOneReadOfIt) {
+TEST(GatherInputsTest, AnImagesFilesShareOneReadOfIt) {
     const Bytes sample = ImageOf(SampleDiskFiles());
     TempDir dir;
     std::string path = dir.Write("game.dsk", sample);
