@@ -49,6 +49,15 @@ std::string TooShort(int64_t size) {
            " colours of a Plus palette (" + std::to_string(size) + " bytes)";
 }
 
+// The file beside `path` with `extension` in place of its own, as the viewer
+// names a palette file ("" when memory runs out).
+std::string PathBeside(const std::string& path, const char* extension) {
+    char* beside = MakePalettePath(path.c_str(), extension);
+    std::string result = beside != nullptr ? beside : "";
+    std::free(beside);
+    return result;
+}
+
 }  // namespace
 
 int32_t PictureReadLimit(PictureKind kind) {
@@ -162,13 +171,6 @@ bool PlusPaletteOf(const PictureFiles& files, PlusPalette* palette, std::string*
     if (LoadPlusPalette(plus.bytes.data(), int32_t(plus.bytes.size()), palette)) return true;
     *error = TooShort(plus.size);
     return false;
-}
-
-std::string PathBeside(const std::string& path, const char* extension) {
-    char* beside = MakePalettePath(path.c_str(), extension);
-    std::string result = beside != nullptr ? beside : "";
-    std::free(beside);
-    return result;
 }
 
 std::string PalettePath(const std::string& path) { return PathBeside(path, "pal"); }

@@ -103,10 +103,6 @@ CompanionFile ReadCompanionFile(const std::string& path, const std::string& show
 // with why not in `error` ("" when there is none).
 bool PlusPaletteOf(const PictureFiles& files, PlusPalette* palette, std::string* error);
 
-// The file beside `path` with `extension` in place of its own, as the viewer
-// names a palette file ("" when memory runs out).
-std::string PathBeside(const std::string& path, const char* extension);
-
 // The palette file's name beside the file `path`.
 std::string PalettePath(const std::string& path);
 

@@ -40,15 +40,4 @@ int OpenFailure(const char* path);
 // frees `file->data` with std::free.
 int ReadFileStart(const char* path, int64_t limit, FileBytes* file, FileFacts* facts = nullptr);
 
-// How many bytes of a file to read in all, from its first `size` bytes (as
-// many as asked for, or the whole file when it is shorter).
-typedef int64_t (*ReadLimitOf)(const uint8_t* head, int32_t size);
-
-// ReadFileStart of a file whose own first bytes say how far it goes: the first
-// `headSize` bytes are read, then the file as far as `limitOf` of them says (never
-// less than those first bytes, never beyond the file's end), all through the one
-// open.
-int ReadFileStartBy(const char* path, int32_t headSize, ReadLimitOf limitOf, FileBytes* file,
-                    FileFacts* facts = nullptr);
-
 #endif

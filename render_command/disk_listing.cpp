@@ -14,8 +14,11 @@ typedef nlohmann::ordered_json Json;
 // keeps its value, as in the --info lines.
 std::string Line(const Json& object) { return EscapeMarks(object.dump()); }
 
-}  // namespace
-
+// The object of one file of the image named `imageName`, whose bytes are
+// `bytes`: "image", "user", "name", "size", "header" (null, or "type", "load",
+// "length" and "exec" of a valid disk header), "screen" and "window" (whether
+// it is a screen file or a window file, the two kinds of picture). A file that cannot
+// be read gives "image", "user", "name" and "error" instead.
 std::string DiskFileListing(const std::string& imageName, std::span<const uint8_t> bytes,
                             const DiskFile& file) {
     Json object;
@@ -42,6 +45,8 @@ std::string DiskFileListing(const std::string& imageName, std::span<const uint8_
     object["window"] = IsDiskWindowFile(file);
     return Line(object);
 }
+
+}  // namespace
 
 std::vector<std::string> DiskListing(const std::string& imageName, const DiskImage& image,
                                      std::span<const uint8_t> bytes) {

@@ -17,6 +17,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The name of a screen file without its extension, as the palette file's name
+// is found: the characters after its last dot, unless that dot is its first.
+std::string WithoutExtension(const std::string& name) {
+    unsigned extension = ExtensionLength(name.c_str());
+    return extension == 0 ? name : name.substr(0, name.size() - extension - 1);
+}
+
+// Where the picture of the file `name` goes (a path relative to the output
+// folder): NAME.png for a screen file, NAME.WIN.png for a window file, whose
+// extension is kept so that it never meets a screen of the same name.
+std::string PictureOutputName(const std::string& name) {
+    return (IsWindowFileName(name) ? name : WithoutExtension(name)) + ".png";
+}
+
 constexpr const char* kScreenExtension = ".scr";
 
 RenderInput PathInput(const std::string& path, const std::string& output) {
@@ -294,15 +308,6 @@ int ReadInputFiles(const RenderInput& input, PictureFiles* files, std::string* e
     const DiskFile& file = disk.image.files[size_t(input.file)];
     std::string imageShown = input.shown.substr(0, input.shown.size() - DiskFileName(file).size());
     return DiskPictureFiles(*bytes, disk.image, input.file, imageShown, files, error);
-}
-
-std::string PictureOutputName(const std::string& name) {
-    return (IsWindowFileName(name) ? name : WithoutExtension(name)) + ".png";
-}
-
-std::string WithoutExtension(const std::string& name) {
-    unsigned extension = ExtensionLength(name.c_str());
-    return extension == 0 ? name : name.substr(0, name.size() - extension - 1);
 }
 
 std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, bool recursive,

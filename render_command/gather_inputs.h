@@ -83,13 +83,4 @@ typedef std::function<void(const std::string& name, const std::string& reason)> 
 std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, bool recursive,
                                     int threads);
 
-// The name of a screen file without its extension, as the palette file's name
-// is found: the characters after its last dot, unless that dot is its first.
-std::string WithoutExtension(const std::string& name);
-
-// Where the picture of the file `name` goes (a path relative to the output
-// folder): NAME.png for a screen file, NAME.WIN.png for a window file, whose
-// extension is kept so that it never meets a screen of the same name.
-std::string PictureOutputName(const std::string& name);
-
 #endif
