@@ -103,21 +103,26 @@ CompanionFile ReadCompanionFile(const std::string& path, const std::string& show
 }
 
 int LoosePictureFiles(const std::string& path, const std::string& shown, PictureFiles* files,
-                      std::string* error) {
+                      std::string* error, const HeldBytes* held) {
     *files = PictureFiles{};
     files->shown = shown;
     files->kind = LoosePictureKind(path);
     files->namedAsDiskImage = IsDiskImageFileName(PathText(FileSystemPath(path).filename()));
     int32_t limit = PictureReadLimit(files->kind);
-    FileBytes file{nullptr, 0};
-    FileFacts facts{0, 0};
-    if (!ReadFileStart(path.c_str(), limit, &file, &facts)) {
-        *error = FileReadFailure(facts.error);
-        return 0;
+    if (held != nullptr) {
+        files->bytes = held->bytes;
+        files->size = held->size;
+    } else {
+        FileBytes file{nullptr, 0};
+        FileFacts facts{0, 0};
+        if (!ReadFileStart(path.c_str(), limit, &file, &facts)) {
+            *error = FileReadFailure(facts.error);
+            return 0;
+        }
+        files->bytes.assign(file.data, file.data + file.size);
+        std::free(file.data);
+        files->size = facts.size;
     }
-    files->bytes.assign(file.data, file.data + file.size);
-    std::free(file.data);
-    files->size = facts.size;
     KeepStart(&files->bytes, &files->size, limit);
     // An empty file has no companion worth looking for.
     if (files->bytes.empty()) return 1;

@@ -74,12 +74,21 @@ PictureKind DiskPictureKind(const DiskFile& file);
 // a trailer that fits.
 PictureKind PictureKindOfBytes(std::span<const uint8_t> bytes);
 
+// The first bytes of a picture file, read already through an open of its own
+// (as far as PictureReadLimit of its kind, or all of it), and the whole
+// file's size.
+struct HeldBytes {
+    std::vector<uint8_t> bytes;
+    int64_t size;
+};
+
 // The picture of the loose file at `path`, shown as `shown`, with the palette
 // and Plus palette files beside it (NAME.pal and NAME.kit, as the viewer
-// names them). Returns 1, or 0 with why the picture file cannot be read; a
-// companion that cannot be read is kept with its error.
+// names them). The picture file is read, unless `held` gives its bytes.
+// Returns 1, or 0 with why the picture file cannot be read; a companion that
+// cannot be read is kept with its error.
 int LoosePictureFiles(const std::string& path, const std::string& shown, PictureFiles* files,
-                      std::string* error);
+                      std::string* error, const HeldBytes* held = nullptr);
 
 // The picture of file `index` of `image`, whose files' sectors are
 // `imageBytes`, shown as `imageShown` (the image's name and the separator

@@ -1,6 +1,7 @@
 #include "render_command/gather_inputs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -60,11 +61,14 @@ struct ImageRead {
 };
 
 // Only the catalogue is kept, so that a run of many images holds little of
-// each: the files' bytes are read when a file needs them.
-ImageRead ReadImageFile(const std::string& path) {
+// each: the files' bytes are read when a file needs them. With `start`, a file
+// with no signature leaves its first `startLimit` bytes there.
+ImageRead ReadImageFile(const std::string& path, std::vector<uint8_t>* start = nullptr,
+                        int64_t startLimit = 0) {
     DiskImage image;
     ImageRead read;
-    if (ReadDiskImageFile(path.c_str(), nullptr, &image, &read.error, &read.facts))
+    if (ReadDiskImageFile(path.c_str(), nullptr, &image, &read.error, &read.facts, start,
+                          startLimit))
         read.disk = std::make_shared<const DiskInput>(path, std::move(image));
     return read;
 }
@@ -133,11 +137,18 @@ struct Step {
 Step Found(RenderInput input) { return Step{Step::kFound, "", "", {std::move(input)}}; }
 
 // A file named on the command line: a disk image, known by its signature
-// whatever its name; one file of an image; or a screen file.
-void ReadArgument(Step* step) {
+// whatever its name; one file of an image; or a screen file, whose bytes the
+// read that found it is none keeps while `bound` (what is left of
+// kHeldBytesBound) allows.
+void ReadArgument(Step* step, std::atomic<int64_t>* bound) {
     const std::string& argument = step->shown;
     std::string name = PathText(FileSystemPath(argument).filename());
-    ImageRead read = ReadImageFile(argument);
+    int64_t limit = PictureReadLimit(LoosePictureKind(argument));
+    bool holds = bound->fetch_sub(limit) >= limit;
+    std::vector<uint8_t> start;
+    ImageRead read = ReadImageFile(argument, holds ? &start : nullptr, limit);
+    // What the picture does not take goes back.
+    *bound += holds ? limit - int64_t(start.size()) : limit;
     if (read.facts.file.error == 0 && read.facts.signature) {
         if (read.disk == nullptr)
             step->inputs.push_back(FailedInput(argument, read.error));
@@ -147,7 +158,13 @@ void ReadArgument(Step* step) {
     }
     if (read.facts.file.error == kThroughFileError && AddNamedDiskFile(argument, &step->inputs))
         return;
-    step->inputs.push_back(PathInput(argument, PictureOutputName(name)));
+    RenderInput input = PathInput(argument, PictureOutputName(name));
+    const FileFacts& facts = read.facts.file;
+    // A read of the start that failed, or a file that changed meanwhile, is
+    // read again.
+    if (holds && facts.error == 0 && int64_t(start.size()) == std::min(limit, facts.size))
+        input.held = std::make_shared<const HeldBytes>(HeldBytes{std::move(start), facts.size});
+    step->inputs.push_back(std::move(input));
 }
 
 // A screen file of a folder is a regular file or a link to one. A file that
@@ -177,12 +194,12 @@ void ReadFolderImage(Step* step) {
         AddPictureFiles(read.disk, step->shown, step->output, &step->inputs);
 }
 
-void ReadStep(Step* step) {
+void ReadStep(Step* step, std::atomic<int64_t>* bound) {
     switch (step->kind) {
         case Step::kFound:
             break;
         case Step::kArgument:
-            ReadArgument(step);
+            ReadArgument(step, bound);
             break;
         case Step::kFolderScreen:
             ReadFolderScreen(step);
@@ -301,7 +318,8 @@ int ReadInputFiles(const RenderInput& input, PictureFiles* files, std::string* e
         *error = input.error;
         return 0;
     }
-    if (input.disk == nullptr) return LoosePictureFiles(input.path, input.shown, files, error);
+    if (input.disk == nullptr)
+        return LoosePictureFiles(input.path, input.shown, files, error, input.held.get());
     const DiskInput& disk = *input.disk;
     const std::vector<uint8_t>* bytes = disk.Bytes(error);
     if (bytes == nullptr) return 0;
@@ -321,7 +339,8 @@ std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, b
             steps.push_back(Step{Step::kArgument, argument, "", {}});
     }
     // A step reads a file or looks one up; a thread is worth a few of them.
-    OnThreads(steps.size(), threads, 4, [&](size_t i) { ReadStep(&steps[i]); });
+    std::atomic<int64_t> bound{kHeldBytesBound};
+    OnThreads(steps.size(), threads, 4, [&](size_t i) { ReadStep(&steps[i], &bound); });
     std::vector<RenderInput> inputs;
     for (Step& step : steps) {
         for (RenderInput& input : step.inputs) inputs.push_back(std::move(input));

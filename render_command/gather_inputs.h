@@ -52,12 +52,20 @@ struct RenderInput {
     // read, a file that is not on its image) keeps its place among them, so
     // that its message comes in the order of the inputs.
     std::string error = {};
+    // A file named on the command line that is no disk image: its first
+    // bytes, read through the one open that found it is none, while the run's
+    // bound on such bytes allowed (kHeldBytesBound); else it is read again.
+    std::shared_ptr<const HeldBytes> held = {};
 };
 
 // Reads the files of `input` into `files`: its picture file and the palette
 // and Plus palette files that go with it. Returns 1, or 0 with why its file
 // cannot be read (for an input that failed while it was found, its error).
 int ReadInputFiles(const RenderInput& input, PictureFiles* files, std::string* error);
+
+// The most bytes of files named on the command line that the gathering holds
+// for their pictures at once (HeldBytes).
+constexpr int64_t kHeldBytesBound = int64_t(64) << 20;
 
 // Says that `name` failed for `reason`.
 typedef std::function<void(const std::string& name, const std::string& reason)> FailureSink;

@@ -186,8 +186,10 @@ JobCounts RunJobs(const std::vector<Job>& jobs, const Options& options, const In
         JobOutcome outcome = RunJob(&pictures[thread], jobs[i], options, inputs);
         if (outcome == kJobFailed) ++failed;
         if (outcome == kJobKept) ++kept;
-        // A disk image's bytes go once its last file is done.
+        // A disk image's bytes go once its last file is done, a file's held
+        // bytes once it is.
         jobs[i].input->disk.reset();
+        jobs[i].input->held.reset();
         PictureDone(i);
     });
     for (InputPicture& picture : pictures) ReleaseInputPicture(&picture);

@@ -95,8 +95,10 @@ int Describe(const Options& options) {
     InputPicture picture{};
     for (RenderInput& input : found) {
         DescribeInput(&picture, input, fail);
-        // A disk image's bytes go once its last file is done.
+        // A disk image's bytes go once its last file is done, a file's held
+        // bytes once it is.
         input.disk.reset();
+        input.held.reset();
     }
     ReleaseInputPicture(&picture);
     return status;

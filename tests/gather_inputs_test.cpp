@@ -115,4 +115,24 @@ TEST(GatherInputsTest, AnImagesFilesShareOneReadOfIt) {
     }
 }
 
+// A file named on the command line is opened once: the open that finds it is
+// no disk image keeps its bytes for its picture, so the picture is what that
+// open read. A disk image keeps only its catalogue.
+TEST(GatherInputsTest, ANamedFileIsReadOnceForItsPicture) {
+    const Bytes first(16384, 0x11);
+    TempDir dir;
+    std::string path = dir.Write("a.scr", first);
+    std::string disk = dir.Write("game.dsk", ImageOf(SampleDiskFiles()));
+    std::vector<RenderInput> inputs = FindInputs({path.c_str(), disk.c_str()}, false, 1);
+    ASSERT_GE(inputs.size(), 2u);
+    ASSERT_NE(inputs[0].held, nullptr);
+    for (size_t i = 1; i < inputs.size(); ++i) EXPECT_EQ(inputs[i].held, nullptr);
+    dir.Write("a.scr", Bytes(100, 0x22));
+    PictureFiles files;
+    std::string error;
+    ASSERT_TRUE(ReadInputFiles(inputs[0], &files, &error)) << error;
+    EXPECT_EQ(files.bytes, first);
+    EXPECT_EQ(files.size, int64_t(first.size()));
+}
+
 }  // namespace
