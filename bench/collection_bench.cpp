@@ -28,8 +28,8 @@
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
-#include "render_command/output_file.h"
-#include "render_command/png_file.h"
+#include "system/output_file.h"
+#include "png/png_file.h"
 #include "viewer/picture_state.h"
 
 extern char** environ;

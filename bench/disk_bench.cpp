@@ -21,7 +21,7 @@
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
-#include "render_command/render_inputs.h"
+#include "render_command/gather_inputs.h"
 #include "viewer/picture_state.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "render_command/render_inputs.h"
+#include "render_command/gather_inputs.h"
 #include "tests/support/disk_writer.h"
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"

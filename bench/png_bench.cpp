@@ -17,7 +17,7 @@
 #include "picture/palette_file.h"
 #include "render/picture_scale.h"
 #include "render/screen_render.h"
-#include "render_command/png_file.h"
+#include "png/png_file.h"
 #include "tests/support/screen_samples.h"
 
 namespace {

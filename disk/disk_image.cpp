@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "disk/image_file.h"
-#include "picture/bytes.h"
+#include "base/bytes.h"
 #include "picture/disk_header.h"
 
 namespace {
@@ -280,7 +280,8 @@ std::string FileReadFailure(int error) {
 }
 
 int ReadDiskImageFile(const char* path, std::vector<uint8_t>* bytes, DiskImage* image,
-                      std::string* error, DiskFileFacts* found) {
+                      std::string* error, DiskFileFacts* found, std::vector<uint8_t>* start,
+                      int64_t startLimit) {
     *image = DiskImage{};
     if (bytes != nullptr) bytes->clear();
     DiskFileFacts ignored;
@@ -299,6 +300,13 @@ int ReadDiskImageFile(const char* path, std::vector<uint8_t>* bytes, DiskImage* 
     uint8_t head[kDiskInfoSize];
     size_t headLength = std::min(size, kDiskInfoSize);
     if (source.read(0, headLength, head)) found->signature = IsDiskImageSignature(head, headLength);
+    if (start != nullptr) {
+        start->clear();
+        if (!found->signature) {
+            start->resize(size_t(std::clamp<int64_t>(startLimit, 0, int64_t(size))));
+            if (!source.read(0, start->size(), start->data())) start->clear();
+        }
+    }
     ImageReader reader(source);
     std::vector<uint8_t> held;
     int read = ReadImage(&reader, image, true, bytes != nullptr ? &held : nullptr, error);

@@ -37,8 +37,12 @@ struct DiskFileFacts {
 // sectors of the readable files, which `bytes` then holds back to back and
 // the files' spans point into. The file is opened once, without waiting (a
 // named pipe in its place does not block), and checked through the open.
+// With `start`, a file that begins with neither signature leaves its first
+// `startLimit` bytes (all of them, when it is shorter) there, read through the
+// same open, so that a file that is no image need not be opened again.
 int ReadDiskImageFile(const char* path, std::vector<uint8_t>* bytes, DiskImage* image,
-                      std::string* error, DiskFileFacts* facts = nullptr);
+                      std::string* error, DiskFileFacts* facts = nullptr,
+                      std::vector<uint8_t>* start = nullptr, int64_t startLimit = 0);
 
 // How many bytes of an image beginning with the `size` bytes at `head` the
 // reads take: to the end of the tracks its disk information block declares, or

@@ -79,6 +79,15 @@ bool IsPair(const PictureFiles& files) {
     return files.kind == kOverscanPicture && files.overscan == kOverscanPair;
 }
 
+// The file beside `path` with `extension` in place of its own, as the viewer
+// names a palette file ("" when memory runs out).
+std::string PathBeside(const std::string& path, const char* extension) {
+    char* beside = MakePalettePath(path.c_str(), extension);
+    std::string result = beside != nullptr ? beside : "";
+    std::free(beside);
+    return result;
+}
+
 }  // namespace
 
 int32_t PictureReadLimit(PictureKind kind) {
@@ -206,7 +215,7 @@ CompanionFile ReadCompanionFile(const std::string& path, const std::string& show
 }
 
 int LoosePictureFiles(const std::string& path, const std::string& shown, PictureFiles* files,
-                      std::string* error) {
+                      std::string* error, const HeldBytes* held) {
     *files = PictureFiles{};
     if (IsSecondHalfName(PathText(FileSystemPath(path).filename()))) {
         *error = SecondHalfRefusal();
@@ -216,15 +225,20 @@ int LoosePictureFiles(const std::string& path, const std::string& shown, Picture
     files->kind = LoosePictureKind(path);
     files->namedAsDiskImage = IsDiskImageFileName(PathText(FileSystemPath(path).filename()));
     int32_t limit = PictureReadLimit(files->kind);
-    FileBytes file{nullptr, 0};
-    FileFacts facts{0, 0};
-    if (!ReadFileStart(path.c_str(), limit, &file, &facts)) {
-        *error = FileReadFailure(facts.error);
-        return 0;
+    if (held != nullptr) {
+        files->bytes = held->bytes;
+        files->size = held->size;
+    } else {
+        FileBytes file{nullptr, 0};
+        FileFacts facts{0, 0};
+        if (!ReadFileStart(path.c_str(), limit, &file, &facts)) {
+            *error = FileReadFailure(facts.error);
+            return 0;
+        }
+        files->bytes.assign(file.data, file.data + file.size);
+        std::free(file.data);
+        files->size = facts.size;
     }
-    files->bytes.assign(file.data, file.data + file.size);
-    std::free(file.data);
-    files->size = facts.size;
     KeepStart(&files->bytes, &files->size, limit);
     SettlePictureKind(files, IsScreenFileName(PathText(FileSystemPath(path).filename())));
     // An empty file has no companion worth looking for.
@@ -307,16 +321,11 @@ bool PlusPaletteOf(const PictureFiles& files, PlusPalette* palette, std::string*
     return false;
 }
 
-std::string PathBeside(const std::string& path, const char* extension) {
-    char* beside = MakePalettePath(path.c_str(), extension);
-    std::string result = beside != nullptr ? beside : "";
-    std::free(beside);
-    return result;
-}
-
 std::string PalettePath(const std::string& path) { return PathBeside(path, "pal"); }
 
 std::string PlusPalettePath(const std::string& path) { return PathBeside(path, "kit"); }
+
+std::string SecondHalfPath(const std::string& path) { return PathBeside(path, "go2"); }
 
 bool HasExtension(const std::string& name, const char* extension) {
     size_t n = std::strlen(extension);

@@ -125,12 +125,21 @@ PictureKind PictureKindOfStart(std::span<const uint8_t> start, int64_t size);
 bool HeaderNamesExtension(std::span<const uint8_t> bytes, const char* extension,
                           int64_t fileSize = -1);
 
+// The first bytes of a picture file, read already through an open of its own
+// (as far as PictureReadLimit of its kind, or all of it), and the whole
+// file's size.
+struct HeldBytes {
+    std::vector<uint8_t> bytes;
+    int64_t size;
+};
+
 // The picture of the loose file at `path`, shown as `shown`, with the palette
 // and Plus palette files beside it (NAME.pal and NAME.kit, as the viewer
-// names them). Returns 1, or 0 with why the picture file cannot be read; a
-// companion that cannot be read is kept with its error.
+// names them). The picture file is read, unless `held` gives its bytes.
+// Returns 1, or 0 with why the picture file cannot be read; a companion that
+// cannot be read is kept with its error.
 int LoosePictureFiles(const std::string& path, const std::string& shown, PictureFiles* files,
-                      std::string* error);
+                      std::string* error, const HeldBytes* held = nullptr);
 
 // The picture of file `index` of `image`, whose files' sectors are
 // `imageBytes`, shown as `imageShown` (the image's name and the separator
@@ -156,15 +165,14 @@ CompanionFile ReadCompanionFile(const std::string& path, const std::string& show
 // 1 to 15 (LoadSpritePalette), pen 0 black.
 bool PlusPaletteOf(const PictureFiles& files, PlusPalette* palette, std::string* error);
 
-// The file beside `path` with `extension` in place of its own, as the viewer
-// names a palette file ("" when memory runs out).
-std::string PathBeside(const std::string& path, const char* extension);
-
 // The palette file's name beside the file `path`.
 std::string PalettePath(const std::string& path);
 
 // The Plus palette file's name beside the file `path`.
 std::string PlusPalettePath(const std::string& path);
+
+// The second half's name beside the first half `path` of an overscan pair.
+std::string SecondHalfPath(const std::string& path);
 
 // Whether `name` ends in `extension` (a dot and lower case letters) in any
 // case, after at least one other character.

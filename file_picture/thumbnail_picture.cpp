@@ -43,9 +43,11 @@ bool DiskThumbnail(std::span<const uint8_t> bytes, int32_t side, RgbPicture* thu
     return ThumbnailOf(files, side, thumbnail);
 }
 
-}  // namespace
-
+// Whether a file is refused by its first `size` bytes at `head` alone: a
+// Windows or DOS program ("MZ").
 bool RefusedByFirstBytes(const uint8_t* head, int32_t size) { return IsProgramFile(head, size); }
+
+}  // namespace
 
 std::string ThumbnailRefusal(const PictureFiles& files) {
     if (files.namedAsDiskImage) return "not a disk image";

@@ -32,10 +32,6 @@
 // without its second has no picture).
 std::string ThumbnailRefusal(const PictureFiles& files);
 
-// Whether a file is refused by its first `size` bytes at `head` alone: a
-// Windows or DOS program ("MZ").
-bool RefusedByFirstBytes(const uint8_t* head, int32_t size);
-
 // How many bytes of a file to read first: enough to tell a disk image from a
 // screen file, and to find how far a disk image goes.
 constexpr int32_t kThumbnailHeadSize = 256;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "disk/disk_container.h"
-#include "render_command/output_file.h"
+#include "render_command/existing_output.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "picture/bytes.h"
+#include "base/bytes.h"
 
 namespace {
 

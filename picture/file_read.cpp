@@ -39,30 +39,10 @@ int ReadMore(ReadAll& readAll, int64_t count, FileBytes* file, FileFacts* facts)
     return 0;
 }
 
-// How far a read goes: `limit` bytes, or, with `limitOf`, as far as the first
-// `headSize` bytes say.
-struct ReadLimit {
-    int64_t limit;
-    int32_t headSize;
-    ReadLimitOf limitOf;
-};
-
-// Reads the start of an open regular file of `size` bytes, as far as `limit`
-// says, into `file` through `readAll`; the caller closes the file.
-template <typename ReadAll>
-int ReadStart(ReadAll readAll, int64_t size, const ReadLimit& limit, FileBytes* file,
-              FileFacts* facts) {
-    if (limit.limitOf == nullptr)
-        return ReadMore(readAll, std::min(limit.limit, size), file, facts);
-    if (!ReadMore(readAll, std::min<int64_t>(limit.headSize, size), file, facts)) return 0;
-    int64_t wanted = std::min(limit.limitOf(file->data, file->size), size);
-    return ReadMore(readAll, wanted - file->size, file, facts);
-}
-
 #ifdef _WIN32
 // Windows: the C library's open. A named pipe cannot stand in for a file path
 // there, so opening a path never waits.
-int ReadOpenFile(const char* path, const ReadLimit& limit, FileBytes* file, FileFacts* facts) {
+int ReadOpenFile(const char* path, int64_t limit, FileBytes* file, FileFacts* facts) {
     std::FILE* stream = std::fopen(path, "rb");
     if (stream == nullptr) return facts->error = OpenFailure(path), 0;
     struct _stat64 status;
@@ -76,7 +56,7 @@ int ReadOpenFile(const char* path, const ReadLimit& limit, FileBytes* file, File
         auto readAll = [stream](uint8_t* data, size_t count) {
             return std::fread(data, 1, count, stream) == count;
         };
-        ok = ReadStart(readAll, status.st_size, limit, file, facts);
+        ok = ReadMore(readAll, std::min(limit, int64_t(status.st_size)), file, facts);
     }
     std::fclose(stream);
     return ok;
@@ -103,7 +83,7 @@ bool ReadAllFrom(int descriptor, uint8_t* data, size_t count) {
 // otherwise block the open. No stream buffer stands between the file and the
 // bytes: they are read where they are kept, with no calls but the open, the
 // status, the read and the close.
-int ReadOpenFile(const char* path, const ReadLimit& limit, FileBytes* file, FileFacts* facts) {
+int ReadOpenFile(const char* path, int64_t limit, FileBytes* file, FileFacts* facts) {
     int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) return facts->error = errno, 0;
     struct stat status;
@@ -117,7 +97,7 @@ int ReadOpenFile(const char* path, const ReadLimit& limit, FileBytes* file, File
         auto readAll = [descriptor](uint8_t* data, size_t count) {
             return ReadAllFrom(descriptor, data, count);
         };
-        ok = ReadStart(readAll, status.st_size, limit, file, facts);
+        ok = ReadMore(readAll, std::min(limit, int64_t(status.st_size)), file, facts);
     }
     close(descriptor);
     return ok;
@@ -125,7 +105,7 @@ int ReadOpenFile(const char* path, const ReadLimit& limit, FileBytes* file, File
 #endif
 
 // Starts every read from nothing: an empty `file`, and facts of no error.
-int ReadFrom(const char* path, const ReadLimit& limit, FileBytes* file, FileFacts* facts) {
+int ReadFrom(const char* path, int64_t limit, FileBytes* file, FileFacts* facts) {
     file->data = nullptr;
     file->size = 0;
     FileFacts ignored;
@@ -148,10 +128,5 @@ int OpenFailure(const char* path) {
 #endif
 
 int ReadFileStart(const char* path, int64_t limit, FileBytes* file, FileFacts* facts) {
-    return ReadFrom(path, ReadLimit{limit, 0, nullptr}, file, facts);
-}
-
-int ReadFileStartBy(const char* path, int32_t headSize, ReadLimitOf limitOf, FileBytes* file,
-                    FileFacts* facts) {
-    return ReadFrom(path, ReadLimit{0, headSize, limitOf}, file, facts);
+    return ReadFrom(path, limit, file, facts);
 }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "base/file_errors.h"
+
 // A file's bytes, or its first bytes, in one heap buffer. No bytes is size 0
 // with no buffer.
 struct FileBytes {
@@ -24,9 +26,6 @@ struct FileFacts {
     int64_t size;
 };
 
-// The error of a path that names a folder, device, named pipe or socket.
-constexpr int kNotRegularFile = -1;
-
 #ifdef _WIN32
 // The error of a failed fopen of `path` for reading, from errno: Windows' C
 // library says EACCES for a folder, which is kNotRegularFile here.
@@ -40,16 +39,5 @@ int OpenFailure(const char* path);
 // nothing allocated. `facts`, when given, tells what was found. The caller
 // frees `file->data` with std::free.
 int ReadFileStart(const char* path, int64_t limit, FileBytes* file, FileFacts* facts = nullptr);
-
-// How many bytes of a file to read in all, from its first `size` bytes (as
-// many as asked for, or the whole file when it is shorter).
-typedef int64_t (*ReadLimitOf)(const uint8_t* head, int32_t size);
-
-// ReadFileStart of a file whose own first bytes say how far it goes: the first
-// `headSize` bytes are read, then the file as far as `limitOf` of them says (never
-// less than those first bytes, never beyond the file's end), all through the one
-// open.
-int ReadFileStartBy(const char* path, int32_t headSize, ReadLimitOf limitOf, FileBytes* file,
-                    FileFacts* facts = nullptr);
 
 #endif

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "picture/bytes.h"
+#include "base/bytes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "picture/bytes.h"
+#include "base/bytes.h"
 #include "picture/disk_header.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "picture/bytes.h"
+#include "base/bytes.h"
 
 // A load made after a store whose address agrees with it in the low 12 bits waits
 // for that store on some processors ("4K aliasing": on AMD's Zen cores a

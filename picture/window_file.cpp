@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "picture/bytes.h"
+#include "base/bytes.h"
 
 namespace {
 

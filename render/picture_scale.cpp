@@ -4,7 +4,7 @@
 #include <bit>
 #include <climits>
 
-#include "stretch/nearest_sample.h"
+#include "base/nearest_sample.h"
 
 namespace {
 

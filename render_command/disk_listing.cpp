@@ -12,8 +12,13 @@ namespace {
 // line) keeps its value, as in the --info lines.
 typedef nlohmann::ordered_json Json;
 
-}  // namespace
-
+// The object of one file of the image named `imageName`, whose bytes are
+// `bytes`: "image", "user", "name", "size", "header" (null, or "type", "load",
+// "length" and "exec" of a valid disk header), "screen" and "window" (whether
+// it counts as a screen file or a window file), and "kind": the picture's
+// ("screen", "window", "overscan" or "sprites", as --info names it), or null
+// for a file that is no picture. A file that cannot be read gives "image",
+// "user", "name" and "error" instead.
 std::string DiskFileListing(const std::string& imageName, std::span<const uint8_t> bytes,
                             const DiskFile& file) {
     Json object;
@@ -42,6 +47,8 @@ std::string DiskFileListing(const std::string& imageName, std::span<const uint8_
     object["kind"] = DiskFileKind(file, data, &kind) ? Json(PictureKindName(kind)) : Json(nullptr);
     return JsonLine(object);
 }
+
+}  // namespace
 
 std::vector<std::string> DiskListing(const std::string& imageName, const DiskImage& image,
                                      std::span<const uint8_t> bytes) {

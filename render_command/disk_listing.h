@@ -10,16 +10,6 @@
 
 #include "disk/disk_image.h"
 
-// The object of one file of the image named `imageName`, whose bytes are
-// `bytes`: "image", "user", "name", "size", "header" (null, or "type", "load",
-// "length" and "exec" of a valid disk header), "screen" and "window" (whether
-// it is named as a screen file or a window file), and "kind": the picture's
-// ("screen", "window", "overscan" or "sprites", as --info names it), or null
-// for a file that is no picture. A file that cannot be read gives "image",
-// "user", "name" and "error" instead.
-std::string DiskFileListing(const std::string& imageName, std::span<const uint8_t> bytes,
-                            const DiskFile& file);
-
 // The line of each file, in the catalogue's order.
 std::vector<std::string> DiskListing(const std::string& imageName, const DiskImage& image,
                                      std::span<const uint8_t> bytes);

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "render_command/render_inputs.h"
+#include "render_command/gather_inputs.h"
 
 // Leaves `found` (not empty) one input: a loose file, or of a disk image's
 // files its first readable screen file, else its first readable window file

@@ -11,7 +11,7 @@
 #include "file_picture/drawn_picture.h"
 #include "picture/plus_palette.h"
 #include "render_command/info_json.h"
-#include "render_command/render_inputs.h"
+#include "render_command/gather_inputs.h"
 
 // Whether the input is a window file.
 PictureKind InputKind(const RenderInput& input);

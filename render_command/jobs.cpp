@@ -1,12 +1,12 @@
 #include "render_command/jobs.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <system_error>
-#include <thread>
 
 #include "picture/file_name_case.h"
 #include "picture/palette_file.h"
@@ -14,9 +14,11 @@
 #include "render/indexed_bitmap.h"
 #include "render/picture_scale.h"
 #include "system/file_system.h"
+#include "system/on_threads.h"
 #include "file_picture/thumbnail_picture.h"
 #include "render_command/input_picture.h"
-#include "render_command/png_file.h"
+#include "png/png_file.h"
+#include "render_command/existing_output.h"
 #include "render_command/reporter.h"
 
 namespace {
@@ -205,35 +207,27 @@ JobOutcome RunJob(InputPicture* picture, const Job& job, const Options& options,
 }  // namespace
 
 JobCounts RunJobs(const std::vector<Job>& jobs, const Options& options, const InputFiles& inputs) {
-    std::atomic<size_t> next{0};
     std::atomic<size_t> failed{0};
     std::atomic<size_t> kept{0};
-    auto work = [&] {
-        InputPicture picture{};
-        for (size_t i = next++; i < jobs.size(); i = next++) {
-            StartPicture(i);
-            JobOutcome outcome = RunJob(&picture, jobs[i], options, inputs);
-            if (outcome == kJobFailed) ++failed;
-            if (outcome == kJobKept) ++kept;
-            // A disk image's bytes go once its last file is done.
-            jobs[i].input->disk.reset();
-            PictureDone(i);
-        }
-        ReleaseInputPicture(&picture);
-    };
-    size_t threads = std::min<size_t>(size_t(options.jobs), jobs.size());
-    std::vector<std::thread> workers;
-    // Where no more threads can be started, those that run do the rest.
-    try {
-        for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
-    } catch (const std::system_error&) {
-    }
-    work();
-    for (std::thread& worker : workers) worker.join();
+    // Each thread draws into a picture of its own, kept from one job to the next.
+    std::vector<InputPicture> pictures(
+        std::max<size_t>(std::min<size_t>(size_t(options.jobs), jobs.size()), 1));
+    OnThreads(jobs.size(), options.jobs, 1, [&](size_t i, size_t thread) {
+        StartPicture(i);
+        JobOutcome outcome = RunJob(&pictures[thread], jobs[i], options, inputs);
+        if (outcome == kJobFailed) ++failed;
+        if (outcome == kJobKept) ++kept;
+        // A disk image's bytes go once its last file is done, a file's held
+        // bytes once it is.
+        jobs[i].input->disk.reset();
+        jobs[i].input->held.reset();
+        PictureDone(i);
+    });
+    for (InputPicture& picture : pictures) ReleaseInputPicture(&picture);
     return JobCounts{jobs.size() - failed - kept, kept, failed};
 }
 
-InputFiles RunInputs(const std::vector<RenderInput>& found, int threads) {
+InputFiles ProtectedInputFiles(const std::vector<RenderInput>& found, int threads) {
     std::vector<InputFileName> files;
     const DiskInput* lastDisk = nullptr;
     const GivenCompanions* given = found.empty() ? nullptr : found.front().given.get();
@@ -268,7 +262,7 @@ InputFiles RunInputs(const std::vector<RenderInput>& found, int threads) {
         files.push_back({FindBeside(PalettePath(input.path), "").path, "palette file"});
         files.push_back({FindBeside(PlusPalettePath(input.path), "").path, "Plus palette file"});
         if (kind == kOverscanPicture)
-            files.push_back({FindBeside(PathBeside(input.path, "go2"), "").path, "overscan file"});
+            files.push_back({FindBeside(SecondHalfPath(input.path), "").path, "overscan file"});
     }
     InputFiles inputs;
     AddInputFiles(&inputs, files, threads);

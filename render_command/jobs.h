@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "render_command/options.h"
-#include "render_command/output_file.h"
-#include "render_command/render_inputs.h"
+#include "system/output_file.h"
+#include "render_command/gather_inputs.h"
 
 struct PictureState;
 
@@ -29,7 +29,7 @@ std::vector<Job> MakeJobs(std::vector<RenderInput>& found, const Options& option
 // files beside it, and every disk image: no output may replace one of them,
 // whatever name it is given. They are looked up on `threads` threads; inputs
 // that failed to be found are left out.
-InputFiles RunInputs(const std::vector<RenderInput>& found, int threads);
+InputFiles ProtectedInputFiles(const std::vector<RenderInput>& found, int threads);
 
 // What became of a job: its picture written; its output kept, as it exists
 // and --no-clobber was given; or a failure, said through the reporter.

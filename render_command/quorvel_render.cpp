@@ -27,9 +27,9 @@
 #include "render_command/input_picture.h"
 #include "render_command/jobs.h"
 #include "render_command/options.h"
-#include "render_command/output_file.h"
+#include "system/output_file.h"
 #include "render_command/reporter.h"
-#include "render_command/temporary_files.h"
+#include "system/temporary_files.h"
 #include "viewer/picture_state.h"
 
 namespace {
@@ -59,7 +59,7 @@ int Render(const Options& options) {
         KeepFirstReadable(&found);
     }
     GiveCompanions(options.palette, options.plusPalette, &found);
-    InputFiles inputs = RunInputs(found, options.jobs);
+    InputFiles inputs = ProtectedInputFiles(found, options.jobs);
     std::vector<Job> jobs = MakeJobs(found, options);
 
     StartPictures(jobs.size(), options.outDir && !options.quiet && jobs.size() > kFewFiles &&
@@ -100,8 +100,10 @@ int Describe(const Options& options) {
     InputPicture picture{};
     for (RenderInput& input : found) {
         DescribeInput(&picture, input, fail);
-        // A disk image's bytes go once its last file is done.
+        // A disk image's bytes go once its last file is done, a file's held
+        // bytes once it is.
         input.disk.reset();
+        input.held.reset();
     }
     ReleaseInputPicture(&picture);
     return status;

@@ -8,7 +8,7 @@
 
 #include "system/file_system.h"
 #include "render_command/options.h"
-#include "render_command/output_file.h"
+#include "system/output_file.h"
 
 namespace {
 

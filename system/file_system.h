@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/file_errors.h"
+
 // A path's text as std::filesystem takes it, and back: lossless both ways
 // (std::filesystem reads a plain string in the system's narrow encoding, which
 // on Windows is not the process's code page).
@@ -70,10 +72,9 @@ std::string CaseFolded(const std::string& name);
 // Whether `path` itself is a symbolic link, wherever it leads.
 bool IsSymbolicLink(const std::string& path);
 
-// 0 when `path` is a regular file (or a link to one), kNotRegular when it is
-// another kind of file, or the error number of why it cannot be looked at (a
-// link to no file is ENOENT).
-constexpr int kNotRegular = -1;
+// 0 when `path` is a regular file (or a link to one), kNotRegularFile when it
+// is another kind of file, or the error number of why it cannot be looked at
+// (a link to no file is ENOENT).
 int RegularFileCheck(const std::string& path);
 
 // An entry of a folder: its name, and what the folder's listing says it is. A

@@ -111,7 +111,7 @@ bool IsSymbolicLink(const std::string& path) {
 int RegularFileCheck(const std::string& path) {
     struct stat status;
     if (stat(path.c_str(), &status) != 0) return errno;
-    return S_ISREG(status.st_mode) ? 0 : kNotRegular;
+    return S_ISREG(status.st_mode) ? 0 : kNotRegularFile;
 }
 
 int ListFolder(const std::string& path, std::vector<FolderEntry>* entries) {

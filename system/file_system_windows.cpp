@@ -88,9 +88,10 @@ bool IsSymbolicLink(const std::string& path) {
 int RegularFileCheck(const std::string& path) {
     FileFound found;
     int reason = FindFile(WideText(path), &found);
-    if (reason < 0) return kNotRegular;
+    if (reason < 0) return kNotRegularFile;
     if (reason != 0) return reason;
-    return (found.information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? kNotRegular : 0;
+    return (found.information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? kNotRegularFile
+                                                                                : 0;
 }
 
 int ListFolder(const std::string& path, std::vector<FolderEntry>* entries) {

@@ -9,7 +9,7 @@
 
 #include <zlib.h>
 
-#include "render_command/deflate.h"
+#include "png/deflate.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "render_command/output_file.h"
+#include "system/output_file.h"
 #include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include <random>
 #include <set>
 
-#include "stretch/nearest_sample.h"
+#include "base/nearest_sample.h"
 
 namespace {
 

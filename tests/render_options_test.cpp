@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "render_command/output_file.h"
+#include "system/output_file.h"
 #include "tests/support/disk_writer.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/screen_samples.h"

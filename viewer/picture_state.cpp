@@ -67,14 +67,7 @@ PaletteRecord ReadPalette(PictureState* s, const PictureSource& source) {
     return record;
 }
 
-}  // namespace
-
-PictureSource PathSource(const char* path) { return PictureSource{path, nullptr, 0, nullptr, 0}; }
-
-void ResetPictureState() {
-    gPictureState = PictureState{};  // no buffers, no palette, mode 0
-}
-
+// Frees the file bytes and the screen image but keeps the bitmap on screen.
 void ReleasePictureDataOf(PictureState* s) {
     // A record read from a palette file must not outlive the bytes it points
     // into; the built-in one stays.
@@ -89,6 +82,8 @@ void ReleasePictureDataOf(PictureState* s) {
     s->paletteFileSize = 0;
 }
 
+// Reads the screen file of `source` into `s` with its image and palette,
+// rendering nothing; 1 on success.
 int LoadPictureFrom(PictureState* s, const PictureSource& source) {
     ReleasePictureDataOf(s);
     s->paletteFacts = FileFacts{ENOENT, 0};
@@ -111,6 +106,14 @@ int LoadPictureFrom(PictureState* s, const PictureSource& source) {
     if (s->screenFileSize > 0) s->currentPalette = ReadPalette(s, source);
     s->mode = PaletteMode(s->currentPalette);
     return 1;
+}
+
+}  // namespace
+
+PictureSource PathSource(const char* path) { return PictureSource{path, nullptr, 0, nullptr, 0}; }
+
+void ResetPictureState() {
+    gPictureState = PictureState{};  // no buffers, no palette, mode 0
 }
 
 int LoadPicture(const char* path) { return LoadPictureFrom(&gPictureState, PathSource(path)); }

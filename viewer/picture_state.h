@@ -47,12 +47,8 @@ PictureSource PathSource(const char* path);
 // Empties the state without freeing anything; called once at start.
 void ResetPictureState();
 
-// Frees the file bytes and the screen image but keeps the bitmap on screen.
-void ReleasePictureDataOf(PictureState* s);
-
 // Reads a screen file, its image and its palette, rendering nothing; 1 on success.
 int LoadPicture(const char* path);
-int LoadPictureFrom(PictureState* s, const PictureSource& source);
 
 // File > Open: LoadPicture, then renders into a fresh bitmap. A failed load
 // keeps the previous bitmap on screen.

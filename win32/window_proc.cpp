@@ -7,6 +7,14 @@
 
 namespace {
 
+// Invalidates the whole client area without erasing, so the next paint draws
+// the whole picture again.
+void RefreshWindow(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    InvalidateRect(window, &client, FALSE);
+}
+
 // One character more than MAX_PATH (260), which already counts the
 // terminating NUL: room for a path of 260 characters and its NUL.
 constexpr DWORD kPathBufferSize = 261;
@@ -91,12 +99,6 @@ void OnCommand(HWND window, WORD command) {
 }
 
 }  // namespace
-
-void RefreshWindow(HWND window) {
-    RECT client;
-    GetClientRect(window, &client);
-    InvalidateRect(window, &client, FALSE);
-}
 
 LRESULT CALLBACK ViewerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

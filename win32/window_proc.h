@@ -6,8 +6,4 @@
 
 LRESULT CALLBACK ViewerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Invalidates the whole client area without erasing, so the next paint draws
-// the whole picture again.
-void RefreshWindow(HWND window);
-
 #endif

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "picture/bytes.h"
+#include "base/bytes.h"
 
 namespace {
 

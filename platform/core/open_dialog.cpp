@@ -83,34 +83,23 @@ BOOL ReturnChosenPath(OPENFILENAMEA* dialog, const std::string& path) {
     return TRUE;
 }
 
-}  // namespace
-
-std::vector<FileFilter> ParseFilterList(const char* list) {
-    std::vector<FileFilter> filters;
-    if (list == nullptr) return filters;
-    while (*list != '\0') {
-        const char* name = list;
-        const char* patterns = name + std::strlen(name) + 1;
-        if (*patterns == '\0') break;
-        filters.push_back(FileFilter{name, SplitPatterns(patterns)});
-        list = patterns + std::strlen(patterns) + 1;
-    }
-    return filters;
-}
-
+// The folder of `path`, the part before its last '/' ("/" for a file in the
+// root); empty when it names no folder.
 std::string FolderOf(const std::string& path) {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos) return std::string();
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-void ForgetLastOpenFolder() { gLastOpenFolder.clear(); }
-
+// The filter that nFilterIndex selects: 1 is the first; 0 (the custom filter)
+// and numbers past the list select the first.
 size_t SelectedFilter(DWORD filterIndex, size_t filterCount) {
     if (filterIndex == 0 || filterIndex > filterCount) return 0;
     return filterIndex - 1;
 }
 
+// What the dialog is asked; false when the structure has a size the platform
+// does not know.
 bool ReadOpenRequest(const OPENFILENAMEA& dialog, OpenRequest* request) {
     // The full structure, or the one without the Windows 2000 fields.
     if (dialog.lStructSize != sizeof(OPENFILENAMEA) &&
@@ -132,6 +121,23 @@ bool ReadOpenRequest(const OPENFILENAMEA& dialog, OpenRequest* request) {
     request->flags = dialog.Flags;
     return true;
 }
+
+}  // namespace
+
+std::vector<FileFilter> ParseFilterList(const char* list) {
+    std::vector<FileFilter> filters;
+    if (list == nullptr) return filters;
+    while (*list != '\0') {
+        const char* name = list;
+        const char* patterns = name + std::strlen(name) + 1;
+        if (*patterns == '\0') break;
+        filters.push_back(FileFilter{name, SplitPatterns(patterns)});
+        list = patterns + std::strlen(patterns) + 1;
+    }
+    return filters;
+}
+
+void ForgetLastOpenFolder() { gLastOpenFolder.clear(); }
 
 BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA dialog) {
     gDialogError = 0;

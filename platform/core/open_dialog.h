@@ -40,18 +40,6 @@ struct OpenRequest {
 // list too, so that nothing is read past two NULs in a row.
 std::vector<FileFilter> ParseFilterList(const char* list);
 
-// The filter that nFilterIndex selects: 1 is the first; 0 (the custom filter)
-// and numbers past the list select the first.
-size_t SelectedFilter(DWORD filterIndex, size_t filterCount);
-
-// What the dialog is asked; false when the structure has a size the platform
-// does not know.
-bool ReadOpenRequest(const OPENFILENAMEA& dialog, OpenRequest* request);
-
-// The folder of `path`, the part before its last '/' ("/" for a file in the
-// root); empty when it names no folder.
-std::string FolderOf(const std::string& path);
-
 // Forgets the folder of the last chosen file, as a new process starts.
 void ForgetLastOpenFolder();
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "stretch/nearest_sample.h"
+#include "base/nearest_sample.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render_command/png_file.h"
+#include "png/png_file.h"
 
 // A palette PNG as read: one palette index per pixel, top row first, whatever
 // the bit depth it was stored in.

@@ -62,7 +62,7 @@ set(qpv_wine_cases_render_picture_kinds_test "*")
 foreach(suite render_tool_test render_disk_test render_options_test render_thumbnail_test
         render_window_test render_gather_test render_replace_test
         render_picture_kinds_test)
-    gtest_discover_tests(${suite} TEST_PREFIX "wine." TEST_FILTER "${qpv_wine_cases_${suite}}"
+    gtest_discover_tests(${suite} TEST_PREFIX "wine.${suite}." TEST_FILTER "${qpv_wine_cases_${suite}}"
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QPV_RENDER_PROGRAM=${qpv_wine_render}"
                    FIXTURES_REQUIRED wine_render LABELS windows TIMEOUT 300)
@@ -75,7 +75,7 @@ target_link_libraries(render_windows_test PRIVATE qpv_tool_run qpv_test_files qp
     GTest::gtest GTest::gtest_main qpv_options)
 target_compile_definitions(render_windows_test PRIVATE
     QPV_LINUX_RENDER="$<TARGET_FILE:quorvel-render>" QPV_WINDOWS_RENDER="${qpv_wine_render}")
-gtest_discover_tests(render_windows_test DISCOVERY_TIMEOUT 60
+gtest_discover_tests(render_windows_test TEST_PREFIX "render_windows_test." DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QPV_RENDER_PROGRAM=${qpv_wine_render}"
                FIXTURES_REQUIRED wine_render LABELS windows TIMEOUT 300)
 

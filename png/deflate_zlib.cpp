@@ -1,13 +1,13 @@
 // The zlib streams of the PNG files, by zlib: for the builds where libdeflate
 // is not packaged (MinGW-w64 has zlib only).
-#include "render_command/deflate.h"
+#include "png/deflate.h"
 
 #include <algorithm>
 #include <climits>
 
 #include <zlib.h>
 
-#include "render_command/thread_owned.h"
+#include "png/thread_owned.h"
 
 namespace {
 

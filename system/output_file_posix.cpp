@@ -1,4 +1,4 @@
-#include "render_command/output_file.h"
+#include "system/output_file.h"
 
 #include <cerrno>
 #include <climits>

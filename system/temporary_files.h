@@ -7,8 +7,8 @@
 // number, as a shell shows it). On Windows, Ctrl+C, Ctrl+Break, the console
 // closed, logging off and shutting down do the same, and the run ends with
 // STATUS_CONTROL_C_EXIT.
-#ifndef QPV_RENDER_COMMAND_TEMPORARY_FILES_H
-#define QPV_RENDER_COMMAND_TEMPORARY_FILES_H
+#ifndef QPV_SYSTEM_TEMPORARY_FILES_H
+#define QPV_SYSTEM_TEMPORARY_FILES_H
 
 #include <string>
 

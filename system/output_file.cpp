@@ -8,16 +8,10 @@
 
 #include <unistd.h>
 
-#include "disk/disk_container.h"
-#include "disk/disk_image.h"
-#include "picture/file_read.h"
-#include "picture/picture_check.h"
-#include "picture/screen_file.h"
-#include "picture/window_file.h"
 #include "system/file_system.h"
-#include "render_command/on_threads.h"
-#include "render_command/output_file.h"
-#include "render_command/temporary_files.h"
+#include "system/on_threads.h"
+#include "system/output_file.h"
+#include "system/temporary_files.h"
 
 namespace {
 
@@ -59,9 +53,6 @@ int WriteThenName(const std::string& path,
     return 0;
 }
 
-// The signature that begins every PNG file.
-constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
 // Whether `name` is one that CreateTemporaryFile makes from kTemporaryName:
 // its prefix, then six letters or digits.
 bool IsTemporaryName(const std::string& name) {
@@ -74,36 +65,6 @@ bool IsTemporaryName(const std::string& name) {
 }
 
 }  // namespace
-
-const char* ForeignOutputKind(const uint8_t* data, int32_t size, int64_t fileSize) {
-    if (size == 0 || (size_t(size) >= sizeof kPngSignature &&
-                      std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0))
-        return nullptr;
-    WindowFile window;
-    if (IsDiskImageSignature(data, size_t(size))) return "a CPC disk image";
-    if (LoadWindow(data, size, &window, fileSize)) return "a CPC window file";
-    if (IsCpcScreenFile(data, size, fileSize)) return "a CPC screen file";
-    return "";
-}
-
-std::string ForeignOutputRefusal(const std::string& path) {
-    const std::string kept = "not replaced (use --force to replace it)";
-    FileBytes file;
-    FileFacts facts;
-    // Its first bytes tell a picture; only what is none is read further.
-    for (int64_t limit : {int64_t(sizeof kPngSignature),
-                          int64_t(std::max(kWindowFileReadLimit, kScreenFileReadLimit))}) {
-        if (!ReadFileStart(path.c_str(), limit, &file, &facts))
-            return FileReadFailure(facts.error) + ": " + kept;
-        const char* kind = ForeignOutputKind(file.data, file.size, facts.size);
-        bool whole = int64_t(file.size) == facts.size;
-        std::free(file.data);
-        if (kind == nullptr) return "";
-        if (whole || limit > int64_t(sizeof kPngSignature))
-            return std::string(kind) + (*kind != '\0' ? ", " : "") + "not a PNG: " + kept;
-    }
-    return "";
-}
 
 void RemoveAbandonedTemporaries(const std::string& path) {
     static std::mutex lock;

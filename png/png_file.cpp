@@ -1,4 +1,4 @@
-#include "render_command/png_file.h"
+#include "png/png_file.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,8 +10,8 @@
 #include <new>
 #include <vector>
 
-#include "render_command/deflate.h"
-#include "render_command/thread_owned.h"
+#include "png/deflate.h"
+#include "png/thread_owned.h"
 
 namespace {
 

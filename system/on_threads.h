@@ -1,7 +1,7 @@
 // Work spread over threads: each index taken by the next thread free, so that
 // slow items do not hold up the others.
-#ifndef QPV_RENDER_COMMAND_ON_THREADS_H
-#define QPV_RENDER_COMMAND_ON_THREADS_H
+#ifndef QPV_SYSTEM_ON_THREADS_H
+#define QPV_SYSTEM_ON_THREADS_H
 
 #include <cstddef>
 #include <functional>
@@ -12,5 +12,10 @@
 // what that many items do. Where no more threads can be started, those that
 // run do the rest.
 void OnThreads(size_t count, int threads, size_t grain, const std::function<void(size_t)>& work);
+
+// The same, telling `work` which thread runs item i: 0 for this one, then 1
+// up to one less than `threads`, so that each can keep state of its own.
+void OnThreads(size_t count, int threads, size_t grain,
+               const std::function<void(size_t item, size_t thread)>& work);
 
 #endif

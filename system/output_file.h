@@ -2,8 +2,8 @@
 // existing output must be a regular file (or a symbolic link to one, which is
 // written through), must not be one of the run's inputs, and is replaced whole,
 // through a new file beside it, keeping its permissions.
-#ifndef QPV_RENDER_COMMAND_OUTPUT_FILE_H
-#define QPV_RENDER_COMMAND_OUTPUT_FILE_H
+#ifndef QPV_SYSTEM_OUTPUT_FILE_H
+#define QPV_SYSTEM_OUTPUT_FILE_H
 
 #include <cstdint>
 #include <cstdio>
@@ -61,20 +61,6 @@ struct OutputTarget {
 // with the reason in `error` (the whole message after the output's name).
 int CheckOutput(const std::string& output, const InputFiles& inputs, OutputTarget* target,
                 std::string* error);
-
-// Why the existing file at `path` (an output's target) is not replaced
-// without --force: "" when it is a PNG (it begins with the PNG signature) or
-// empty, else what it is and that it is kept ("a CPC screen file, not a PNG:
-// not replaced (use --force to replace it)"). A disk image is known by its
-// signature, a window file by a trailer that fits, a screen file as a
-// thumbnail knows one.
-std::string ForeignOutputRefusal(const std::string& path);
-
-// What the `size` first bytes at `data` of a file of `fileSize` bytes are, for
-// ForeignOutputRefusal: null for a PNG or an empty file, which may be
-// replaced; else "a CPC disk image", "a CPC window file", "a CPC screen file"
-// or "" for anything else.
-const char* ForeignOutputKind(const uint8_t* data, int32_t size, int64_t fileSize);
 
 // Writes through `write` to a new file beside `target.path`, then renames it into
 // place, so a failure leaves no partial file and the old one as it was. The new

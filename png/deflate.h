@@ -1,8 +1,8 @@
 // The compression of a PNG's pixels: one zlib stream (RFC 1950) made from a
 // whole buffer, and the CRC-32 that ends every PNG chunk. The build links one
 // implementation: libdeflate where it is packaged, zlib elsewhere.
-#ifndef QPV_RENDER_COMMAND_DEFLATE_H
-#define QPV_RENDER_COMMAND_DEFLATE_H
+#ifndef QPV_PNG_DEFLATE_H
+#define QPV_PNG_DEFLATE_H
 
 #include <cstddef>
 #include <cstdint>

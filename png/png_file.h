@@ -1,8 +1,8 @@
 // PNG files as the render command writes them: palette pictures (every pixel a
 // palette index, up to 256 colours) and RGB ones, in one IDAT: rows unfiltered,
 // but for a row given as the same row as the one above, which is filtered up.
-#ifndef QPV_RENDER_COMMAND_PNG_FILE_H
-#define QPV_RENDER_COMMAND_PNG_FILE_H
+#ifndef QPV_PNG_PNG_FILE_H
+#define QPV_PNG_PNG_FILE_H
 
 #include <cstdint>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // The zlib streams of the PNG files, by libdeflate: whole-buffer compression,
 // faster than zlib at the same size.
-#include "render_command/deflate.h"
+#include "png/deflate.h"
 
 #include <libdeflate.h>
 
-#include "render_command/thread_owned.h"
+#include "png/thread_owned.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "system/file_system.h"
-#include "render_command/output_file.h"
+#include "system/output_file.h"
 #include "system/windows_text.h"
 
 namespace {

@@ -5,8 +5,8 @@
 //
 // Each reader takes the bytes of one field, which the caller has checked lie
 // inside its buffer; none reads past them.
-#ifndef QPV_PICTURE_BYTES_H
-#define QPV_PICTURE_BYTES_H
+#ifndef QPV_BASE_BYTES_H
+#define QPV_BASE_BYTES_H
 
 #include <cstddef>
 #include <cstdint>

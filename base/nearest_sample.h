@@ -2,8 +2,8 @@
 // sample at pixel centres. The window's painting and the render command's
 // scaled output both use it, so a file rendered at a size shows exactly what
 // a window of that size shows.
-#ifndef QPV_STRETCH_NEAREST_SAMPLE_H
-#define QPV_STRETCH_NEAREST_SAMPLE_H
+#ifndef QPV_BASE_NEAREST_SAMPLE_H
+#define QPV_BASE_NEAREST_SAMPLE_H
 
 #include <cstdint>
 

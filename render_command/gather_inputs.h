@@ -3,8 +3,8 @@
 // screen and window files on disk images (named, or found among the inputs or,
 // with --recursive, in folders). Each is a path on disk, or a file of a disk
 // image whose catalogue is read once and shared by the inputs of all its files.
-#ifndef QPV_RENDER_COMMAND_RENDER_INPUTS_H
-#define QPV_RENDER_COMMAND_RENDER_INPUTS_H
+#ifndef QPV_RENDER_COMMAND_GATHER_INPUTS_H
+#define QPV_RENDER_COMMAND_GATHER_INPUTS_H
 
 #include <cstdint>
 #include <functional>
@@ -67,6 +67,10 @@ struct RenderInput {
     std::shared_ptr<const PictureFiles> read = nullptr;
     // The companions named on the command line, or null.
     std::shared_ptr<const GivenCompanions> given = nullptr;
+    // A file named on the command line that is no disk image: its first
+    // bytes, read through the one open that found it is none, while the run's
+    // bound on such bytes allowed (kHeldBytesBound); else it is read again.
+    std::shared_ptr<const HeldBytes> held = {};
 };
 
 // Reads the files of `input` into `files`: its picture file and the palette
@@ -93,6 +97,10 @@ int ReadStandardInputFile(StandardInputFile* file, std::string* error);
 void GiveCompanions(const std::optional<std::string>& palette,
                     const std::optional<std::string>& plusPalette,
                     std::vector<RenderInput>* inputs);
+
+// The most bytes of files named on the command line that the gathering holds
+// for their pictures at once (HeldBytes).
+constexpr int64_t kHeldBytesBound = int64_t(64) << 20;
 
 // Says that `name` failed for `reason`.
 typedef std::function<void(const std::string& name, const std::string& reason)> FailureSink;

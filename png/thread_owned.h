@@ -3,8 +3,8 @@
 // thread_local object with a destructor, which is not safe on MinGW-w64:
 // there the emulated thread-local storage may be freed as a thread ends
 // before such an object's destructor runs on it.
-#ifndef QPV_RENDER_COMMAND_THREAD_OWNED_H
-#define QPV_RENDER_COMMAND_THREAD_OWNED_H
+#ifndef QPV_PNG_THREAD_OWNED_H
+#define QPV_PNG_THREAD_OWNED_H
 
 #include <memory>
 #include <mutex>

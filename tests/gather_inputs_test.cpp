@@ -12,7 +12,7 @@
 #include "disk/disk_image.h"
 #include "tests/support/disk_writer.h"
 #include "tests/support/test_files.h"
-#include "render_command/render_inputs.h"
+#include "render_command/gather_inputs.h"
 
 namespace fs = std::filesystem;
 
@@ -43,7 +43,7 @@ Bytes FileOnImage(const Bytes& image, const RenderInput& input) {
     return bytes;
 }
 
-TEST(RenderInputsTest, AnImageChangedAfterItsFilesWereFoundFailsThemAll) {
+TEST(GatherInputsTest, AnImageChangedAfterItsFilesWereFoundFailsThemAll) {
     const Bytes sample = ImageOf(SampleDiskFiles());
     std::vector<TestFile> fewer = SampleDiskFiles();
     fewer.erase(fewer.begin());
@@ -98,7 +98,7 @@ TEST(RenderInputsTest, AnImageChangedAfterItsFilesWereFoundFailsThemAll) {
 
 // The image is read once for all its files, so they agree with each other
 // whichever of them is made ready first.
-TEST(RenderInputsTest, AnImagesFilesShareOneReadOfIt) {
+TEST(GatherInputsTest, AnImagesFilesShareOneReadOfIt) {
     const Bytes sample = ImageOf(SampleDiskFiles());
     TempDir dir;
     std::string path = dir.Write("game.dsk", sample);
@@ -113,6 +113,26 @@ TEST(RenderInputsTest, AnImagesFilesShareOneReadOfIt) {
         ASSERT_TRUE(ReadInputFiles(input, &held, &error)) << error;
         EXPECT_EQ(held.bytes, FileOnImage(sample, input));
     }
+}
+
+// A file named on the command line is opened once: the open that finds it is
+// no disk image keeps its bytes for its picture, so the picture is what that
+// open read. A disk image keeps only its catalogue.
+TEST(GatherInputsTest, ANamedFileIsReadOnceForItsPicture) {
+    const Bytes first(16384, 0x11);
+    TempDir dir;
+    std::string path = dir.Write("a.scr", first);
+    std::string disk = dir.Write("game.dsk", ImageOf(SampleDiskFiles()));
+    std::vector<RenderInput> inputs = FindInputs({path.c_str(), disk.c_str()}, false, 1);
+    ASSERT_GE(inputs.size(), 2u);
+    ASSERT_NE(inputs[0].held, nullptr);
+    for (size_t i = 1; i < inputs.size(); ++i) EXPECT_EQ(inputs[i].held, nullptr);
+    dir.Write("a.scr", Bytes(100, 0x22));
+    PictureFiles files;
+    std::string error;
+    ASSERT_TRUE(ReadInputFiles(inputs[0], &files, &error)) << error;
+    EXPECT_EQ(files.bytes, first);
+    EXPECT_EQ(files.size, int64_t(first.size()));
 }
 
 }  // namespace

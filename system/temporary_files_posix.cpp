@@ -1,4 +1,4 @@
-#include "render_command/temporary_files.h"
+#include "system/temporary_files.h"
 
 #include <atomic>
 #include <cerrno>

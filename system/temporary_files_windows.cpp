@@ -6,7 +6,7 @@
 #include <io.h>
 #include <windows.h>
 
-#include "render_command/temporary_files.h"
+#include "system/temporary_files.h"
 #include "system/windows_text.h"
 
 namespace {

@@ -1,6 +1,7 @@
-#include "render_command/render_inputs.h"
+#include "render_command/gather_inputs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +14,9 @@
 #include "file_picture/disk_pictures.h"
 #include "picture/palette_file.h"
 #include "picture/plus_palette.h"
-#include "render_command/on_threads.h"
 #include "render_command/options.h"
 #include "system/file_system.h"
+#include "system/on_threads.h"
 
 namespace fs = std::filesystem;
 
@@ -48,11 +49,14 @@ struct ImageRead {
 };
 
 // Only the catalogue is kept, so that a run of many images holds little of
-// each: the files' bytes are read when a file needs them.
-ImageRead ReadImageFile(const std::string& path) {
+// each: the files' bytes are read when a file needs them. With `start`, a file
+// with no signature leaves its first `startLimit` bytes there.
+ImageRead ReadImageFile(const std::string& path, std::vector<uint8_t>* start = nullptr,
+                        int64_t startLimit = 0) {
     DiskImage image;
     ImageRead read;
-    if (ReadDiskImageFile(path.c_str(), nullptr, &image, &read.error, &read.facts))
+    if (ReadDiskImageFile(path.c_str(), nullptr, &image, &read.error, &read.facts, start,
+                          startLimit))
         read.disk = std::make_shared<const DiskInput>(path, std::move(image));
     return read;
 }
@@ -177,12 +181,18 @@ void ReadStandardInput(Step* step) {
 }
 
 // A file named on the command line: a disk image, known by its signature
-// whatever its name; one file of an image; or a screen file. A folder fails
-// with `folderError`.
-void ReadArgument(Step* step, const std::string& folderError) {
+// whatever its name; one file of an image; or a screen file, whose bytes the
+// read that found it is none keeps while `bound` (what is left of
+// kHeldBytesBound) allows. A folder fails with `folderError`.
+void ReadArgument(Step* step, const std::string& folderError, std::atomic<int64_t>* bound) {
     const std::string& argument = step->shown;
     std::string name = PathText(FileSystemPath(argument).filename());
-    ImageRead read = ReadImageFile(argument);
+    int64_t limit = PictureReadLimit(LoosePictureKind(argument));
+    bool holds = bound->fetch_sub(limit) >= limit;
+    std::vector<uint8_t> start;
+    ImageRead read = ReadImageFile(argument, holds ? &start : nullptr, limit);
+    // What the picture does not take goes back.
+    *bound += holds ? limit - int64_t(start.size()) : limit;
     if (read.facts.file.error == kNotRegularFile && FolderCheck(argument) == 0) {
         step->inputs.push_back(FailedInput(argument, folderError));
         return;
@@ -196,7 +206,13 @@ void ReadArgument(Step* step, const std::string& folderError) {
     }
     if (read.facts.file.error == kThroughFileError && AddNamedDiskFile(argument, &step->inputs))
         return;
-    step->inputs.push_back(PathInput(argument, PictureOutputName(name)));
+    RenderInput input = PathInput(argument, PictureOutputName(name));
+    const FileFacts& facts = read.facts.file;
+    // A read of the start that failed, or a file that changed meanwhile, is
+    // read again.
+    if (holds && facts.error == 0 && int64_t(start.size()) == std::min(limit, facts.size))
+        input.held = std::make_shared<const HeldBytes>(HeldBytes{std::move(start), facts.size});
+    step->inputs.push_back(std::move(input));
 }
 
 // A screen file of a folder is a regular file or a link to one. A file that
@@ -207,7 +223,7 @@ void ReadFolderScreen(Step* step) {
     int reason = RegularFileCheck(step->shown);
     if (reason == 0)
         step->inputs.push_back(PathInput(step->shown, step->output));
-    else if (reason != ENOENT && reason != kNotRegular)
+    else if (reason != ENOENT && reason != kNotRegularFile)
         step->inputs.push_back(FailedInput(step->shown, FileReadFailure(reason)));
 }
 
@@ -226,12 +242,12 @@ void ReadFolderImage(Step* step) {
         AddPictureFiles(read.disk, step->shown, step->output, &step->inputs);
 }
 
-void ReadStep(Step* step, const std::string& folderError) {
+void ReadStep(Step* step, const std::string& folderError, std::atomic<int64_t>* bound) {
     switch (step->kind) {
         case Step::kFound:
             break;
         case Step::kArgument:
-            ReadArgument(step, folderError);
+            ReadArgument(step, folderError, bound);
             break;
         case Step::kFolderScreen:
             ReadFolderScreen(step);
@@ -395,7 +411,8 @@ int ReadFoundFiles(const RenderInput& input, PictureFiles* files, std::string* e
         *files = *input.read;
         return 1;
     }
-    if (input.disk == nullptr) return LoosePictureFiles(input.path, input.shown, files, error);
+    if (input.disk == nullptr)
+        return LoosePictureFiles(input.path, input.shown, files, error, input.held.get());
     const DiskInput& disk = *input.disk;
     const std::vector<uint8_t>* bytes = disk.Bytes(error);
     if (bytes == nullptr) return 0;
@@ -443,7 +460,9 @@ std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, b
             steps.push_back(Step{Step::kArgument, argument, "", {}});
     }
     // A step reads a file or looks one up; a thread is worth a few of them.
-    OnThreads(steps.size(), threads, 4, [&](size_t i) { ReadStep(&steps[i], folderError); });
+    std::atomic<int64_t> bound{kHeldBytesBound};
+    OnThreads(steps.size(), threads, 4,
+              [&](size_t i) { ReadStep(&steps[i], folderError, &bound); });
     std::vector<RenderInput> inputs;
     for (Step& step : steps) {
         for (RenderInput& input : step.inputs) inputs.push_back(std::move(input));
