@@ -168,8 +168,7 @@ std::string SecondHalfRefusal() {
            "(.GO1) is drawn with it";
 }
 
-bool HeaderNamesExtension(std::span<const uint8_t> bytes, const char* extension,
-                          int64_t fileSize) {
+bool HeaderNamesExtension(std::span<const uint8_t> bytes, const char* extension, int64_t fileSize) {
     constexpr size_t kExtensionOffset = 9;
     int32_t size = int32_t(std::min<size_t>(bytes.size(), size_t(kDiskHeaderSize)));
     if (!HasDiskHeader(bytes.data(), size, fileSize < 0 ? int64_t(bytes.size()) : fileSize))

@@ -125,8 +125,9 @@ const CommandOption kForceOption = {
     .letter = 'f',
     .name = "force",
     .flag = &Options::force,
-    .help = "replace an output that exists whatever it holds (a screen, window, disk image or "
-            "other file), but never an input of the run"};
+    .help =
+        "replace an output that exists whatever it holds (a screen, window, disk image or "
+        "other file), but never an input of the run"};
 const CommandOption kQuietOption = {
     .letter = 'q',
     .name = "quiet",
@@ -152,8 +153,8 @@ const CommandOption kHelpOption = {
 // Every option, in the order of the usage.
 const CommandOption* const kOptions[] = {
     &kModeOption,        &kSizeOption,      &kThumbnailOption, &kOutDirOption,    &kPaletteOption,
-    &kPlusPaletteOption, &kRecursiveOption, &kJobsOption,      &kNoClobberOption, &kForceOption, &kQuietOption,
-    &kInfoOption,        &kListOption,      &kVersionOption,   &kHelpOption,
+    &kPlusPaletteOption, &kRecursiveOption, &kJobsOption,      &kNoClobberOption, &kForceOption,
+    &kQuietOption,       &kInfoOption,      &kListOption,      &kVersionOption,   &kHelpOption,
 };
 
 int UsageError(const std::string& message) {
