@@ -4,7 +4,8 @@
 // before; it lies a little past the body's offset within a 4 KB page or not,
 // as the input's first byte says, so that the raw copy goes either way.
 // Written to a file and read back as the viewer reads it, the bytes that can
-// change the image must give the same image.
+// change the image must give the same image. The mode guessed from the image
+// is 0, 1 or 2, and the same when guessed again.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/mode_guess.h"
 #include "picture/screen_file.h"
 #include "tests/support/test_files.h"
 
@@ -53,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t ahead = size > 0 ? data[0] * 16u : 0;
     std::vector<uint8_t> image = LoadedImage(data, length, ahead);
     if (image != ImageOfParts(data, length)) std::abort();
+    int mode = GuessScreenMode(image.data());
+    if (mode < 0 || mode > 2 || GuessScreenMode(image.data()) != mode) std::abort();
 
     static TempDir folder;
     std::string path = folder.File("input.scr");
