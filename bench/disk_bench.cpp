@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "disk/disk_image.h"
+#include "file_picture/drawn_picture.h"
 #include "tests/support/disk_writer.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/screen_samples.h"
@@ -61,11 +62,15 @@ Bytes ScreensDisk(const std::vector<LooseFiles>& loose) {
 // viewer's picture state that each picture is opened into.
 struct Drawing {
     Drawing() : loose(ScreenFiles()), disk(ScreensDisk(loose)) {}
-    ~Drawing() { ReleasePictureStateOf(&state); }
+    ~Drawing() {
+        ReleasePictureStateOf(&state);
+        ReleaseDrawnPicture(&picture);
+    }
 
     std::vector<LooseFiles> loose;
     Bytes disk;
     PictureState state{};
+    DrawnPicture picture{};  // the disk's files, drawn as the render command draws them
 };
 
 // Whether the last open drew a picture.
@@ -115,10 +120,10 @@ void BM_DrawEveryScreenOnDisk(benchmark::State& state) {
         for (size_t i = 0; i < image.files.size(); ++i) {
             if (!IsDiskScreenFile(image.files[i])) continue;
             RenderInput input{"game.dsk/" + DiskFileName(image.files[i]), "", disk, int(i), ""};
-            InputSource source;
-            if (!PrepareSource(input, &source, &error)) continue;
-            OpenPictureFrom(&d.state, source.source);
-            drawn += Drawn(d.state);
+            PictureFiles files;
+            if (!ReadInputFiles(input, &files, &error)) continue;
+            DrawPictureFrom(&d.picture, files, -1);
+            drawn += Drawn(d.picture.state);
         }
     }
     if (drawn != kScreens) state.SkipWithError("not every screen was drawn");

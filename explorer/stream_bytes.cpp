@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "explorer/thumbnail_picture.h"
+#include "file_picture/thumbnail_picture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "explorer/com_object.h"
 #include "explorer/stream_bytes.h"
-#include "explorer/thumbnail_picture.h"
+#include "file_picture/thumbnail_picture.h"
 
 const CLSID kThumbnailProviderClass = {
     0x741dd913, 0x6938, 0x44bf, {0xb4, 0x8c, 0x18, 0x9a, 0xce, 0xb7, 0x5a, 0xc5}};

@@ -19,7 +19,7 @@
 
 #include "disk/disk_image.h"
 #include "render_command/disk_listing.h"
-#include "disk/disk_pictures.h"
+#include "file_picture/disk_pictures.h"
 #include "render_command/input_picture.h"
 
 namespace {

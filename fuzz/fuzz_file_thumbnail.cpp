@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "explorer/thumbnail_picture.h"
+#include "file_picture/thumbnail_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte chooses the side, the rest is the file.

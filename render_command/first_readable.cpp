@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "disk/disk_pictures.h"
+#include "file_picture/disk_pictures.h"
 
 void KeepFirstReadable(std::vector<RenderInput>* found) {
     const RenderInput& first = found->front();

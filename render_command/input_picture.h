@@ -1,14 +1,15 @@
 // The picture of one input of the render command: a screen file or a window
 // file (extension WIN, in any case: named so, or so on its disk image), drawn
-// with the palette file beside it and, when NAME.KIT lies beside it too (on a
-// disk image: of the same user), the pens' colours from that Plus palette.
+// from its files (PictureFiles) with the palette file beside it and, when
+// NAME.KIT lies beside it too (on a disk image: of the same user), the pens'
+// colours from that Plus palette.
 #ifndef QPV_RENDER_COMMAND_INPUT_PICTURE_H
 #define QPV_RENDER_COMMAND_INPUT_PICTURE_H
 
 #include <string>
 
+#include "file_picture/drawn_picture.h"
 #include "picture/plus_palette.h"
-#include "render/drawn_picture.h"
 #include "render_command/info_json.h"
 #include "render_command/render_inputs.h"
 
@@ -24,10 +25,10 @@ struct PlusPaletteSource {
     std::string error;
 };
 
-// An input drawn: the files it was read from, its Plus palette file and the
+// An input drawn: the files it was read from, its Plus palette and the
 // picture.
 struct InputPicture {
-    InputSource held;
+    PictureFiles files;
     PlusPaletteSource plus;
     DrawnPicture drawn;
 };
@@ -44,12 +45,5 @@ int DescribePicture(const RenderInput& input, InputPicture* picture, PictureInfo
 
 // Frees what `picture` holds.
 void ReleaseInputPicture(InputPicture* picture);
-
-// Why the palette file of `input` was not used, or "" when there is none or
-// it was read.
-std::string PaletteFailure(const RenderInput& input, const InputPicture& picture);
-
-// The file name of the Plus palette file beside the file `path`.
-std::string PlusPalettePath(const std::string& path);
 
 #endif

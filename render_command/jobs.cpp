@@ -12,12 +12,11 @@
 #include "picture/screen_file.h"
 #include "render/indexed_bitmap.h"
 #include "render/picture_scale.h"
-#include "render_command/file_system.h"
+#include "system/file_system.h"
+#include "file_picture/thumbnail_picture.h"
 #include "render_command/input_picture.h"
 #include "render_command/png_file.h"
 #include "render_command/reporter.h"
-#include "render_command/thumbnail_check.h"
-#include "viewer/picture_state.h"
 
 namespace {
 
@@ -40,12 +39,12 @@ int OpenInput(InputPicture* picture, const RenderInput& input, int mode) {
     }
     // The picture is still written, in the built-in palette, as the viewer
     // shows it; but the colours are not the ones asked for.
-    std::string paletteFailure = PaletteFailure(input, *picture);
-    if (!paletteFailure.empty())
-        Warn(picture->held.paletteShown, paletteFailure + "; the built-in palette is used");
+    const CompanionFile& palette = picture->files.palette;
+    if (!palette.error.empty())
+        Warn(palette.shown, palette.error + "; the built-in palette is used");
     const PlusPaletteSource& plus = picture->plus;
     if (!plus.error.empty()) {
-        bool builtIn = IsBuiltInPalette(picture->drawn.state.currentPalette);
+        bool builtIn = IsBuiltInPalette(picture->drawn.palette);
         Warn(plus.shown, plus.error + (builtIn ? "; the built-in palette is used"
                                                : "; the palette file's colours are used"));
     }
@@ -145,9 +144,7 @@ JobOutcome RenderInputFile(InputPicture* picture, const RenderInput& input,
         };
     }
     if (!OpenInput(picture, input, options.mode)) return kJobFailed;
-    const PictureState& state = picture->drawn.state;
-    if (options.kind == kThumbnail &&
-        !(error = ThumbnailRefusal(input, state.screenFileData, state.screenFileSize)).empty()) {
+    if (options.kind == kThumbnail && !(error = ThumbnailRefusal(picture->files)).empty()) {
         Fail(input.shown, error);
         return kJobFailed;
     }

@@ -7,7 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "render/picture_scale.h"
-#include "render_command/file_system.h"
+#include "system/file_system.h"
 
 namespace {
 

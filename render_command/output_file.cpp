@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "render_command/file_system.h"
+#include "system/file_system.h"
 #include "render_command/on_threads.h"
 #include "render_command/output_file.h"
 #include "render_command/temporary_files.h"

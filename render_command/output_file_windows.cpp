@@ -4,9 +4,9 @@
 #include <io.h>
 #include <windows.h>
 
-#include "render_command/file_system.h"
+#include "system/file_system.h"
 #include "render_command/output_file.h"
-#include "render_command/windows_text.h"
+#include "system/windows_text.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "picture/screen_file.h"
 #include "qpv_version.h"
 #include "render_command/disk_listing.h"
-#include "render_command/file_system.h"
+#include "system/file_system.h"
 #include "render_command/first_readable.h"
 #include "render_command/info_json.h"
 #include "render_command/input_picture.h"

@@ -8,9 +8,9 @@
 #include <system_error>
 #include <utility>
 
-#include "disk/disk_pictures.h"
+#include "file_picture/disk_pictures.h"
 #include "picture/palette_file.h"
-#include "render_command/file_system.h"
+#include "system/file_system.h"
 #include "render_command/on_threads.h"
 
 namespace fs = std::filesystem;
@@ -18,21 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kScreenExtension = ".scr";
-constexpr const char* kWindowExtension = ".win";
-constexpr const char* kDiskImageExtension = ".dsk";
-
-// Whether `name` ends in `extension` (lower case) in any case, after at least
-// one other character.
-bool HasExtension(const std::string& name, const char* extension) {
-    size_t n = std::strlen(extension);
-    if (name.size() <= n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        char c = name[name.size() - n + i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != extension[i]) return false;
-    }
-    return true;
-}
 
 RenderInput PathInput(const std::string& path, const std::string& output) {
     return RenderInput{path, path, nullptr, -1, output};
@@ -250,7 +235,7 @@ void SearchFolder(const std::string& root, std::vector<Step>* steps) {
             if (error != ENOENT) steps->push_back(Found(FailedInput(shown, CannotRead(error))));
         } else if (isFolder) {
             walk.push_back(ReadFolder(shown, output.size(), steps));
-        } else if (HasExtension(entry.name, kDiskImageExtension)) {
+        } else if (IsDiskImageFileName(entry.name)) {
             steps->push_back(Step{Step::kFolderImage, shown, WithoutExtension(output), {}});
         } else if (HasExtension(entry.name, kScreenExtension) || IsWindowFileName(entry.name)) {
             steps->push_back(Step{Step::kFolderScreen, shown, PictureOutputName(output), {}});
@@ -297,47 +282,18 @@ const std::vector<uint8_t>* DiskInput::Bytes(std::string* error) const {
     return &bytes_;
 }
 
-int PrepareSource(const RenderInput& input, InputSource* held, std::string* error) {
+int ReadInputFiles(const RenderInput& input, PictureFiles* files, std::string* error) {
     if (!input.error.empty()) {
         *error = input.error;
         return 0;
     }
-    held->screen.clear();
-    held->palette.clear();
-    held->paletteError.clear();
-    if (input.disk == nullptr) {
-        held->source = PathSource(input.path.c_str());
-        held->paletteShown = PalettePath(input.shown);
-        return 1;
-    }
+    if (input.disk == nullptr) return LoosePictureFiles(input.path, input.shown, files, error);
     const DiskInput& disk = *input.disk;
     const std::vector<uint8_t>* bytes = disk.Bytes(error);
     if (bytes == nullptr) return 0;
     const DiskFile& file = disk.image.files[size_t(input.file)];
-    if (!ExtractDiskFile(*bytes, file, &held->screen, error)) return 0;
-    held->source =
-        PictureSource{nullptr, held->screen.data(), int64_t(held->screen.size()), nullptr, 0};
-    held->paletteShown.clear();
-    int palette = FindDiskPalette(disk.image, file);
-    // As beside a loose file: an empty screen file has no palette file worth
-    // looking for, and one that cannot be read means the built-in palette.
-    if (palette < 0 || held->screen.empty()) return 1;
-    const DiskFile& paletteFile = disk.image.files[size_t(palette)];
     std::string imageShown = input.shown.substr(0, input.shown.size() - DiskFileName(file).size());
-    held->paletteShown = imageShown + DiskFileName(paletteFile);
-    if (!ExtractDiskFile(*bytes, paletteFile, &held->palette, &held->paletteError)) return 1;
-    // A palette file of no records is there, as an empty file beside a loose
-    // one is, and holds no record.
-    static const uint8_t kNoBytes = 0;
-    held->source.paletteBytes = held->palette.empty() ? &kNoBytes : held->palette.data();
-    held->source.paletteSize = int64_t(held->palette.size());
-    return 1;
-}
-
-bool IsWindowFileName(const std::string& name) { return HasExtension(name, kWindowExtension); }
-
-bool IsDiskImageFileName(const std::string& name) {
-    return HasExtension(name, kDiskImageExtension);
+    return DiskPictureFiles(*bytes, disk.image, input.file, imageShown, files, error);
 }
 
 std::string PictureOutputName(const std::string& name) {
@@ -348,15 +304,6 @@ std::string WithoutExtension(const std::string& name) {
     unsigned extension = ExtensionLength(name.c_str());
     return extension == 0 ? name : name.substr(0, name.size() - extension - 1);
 }
-
-std::string PathBeside(const std::string& path, const char* extension) {
-    char* beside = MakePalettePath(path.c_str(), extension);
-    std::string result = beside != nullptr ? beside : "";
-    std::free(beside);
-    return result;
-}
-
-std::string PalettePath(const std::string& screenPath) { return PathBeside(screenPath, "pal"); }
 
 std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, bool recursive,
                                     int threads) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "disk/disk_image.h"
-#include "viewer/picture_state.h"
+#include "file_picture/picture_files.h"
 
 // A disk image of the run: its file and its catalogue, read while the inputs
 // are gathered, and the sectors of its readable files, read when the first of
@@ -54,22 +54,10 @@ struct RenderInput {
     std::string error = {};
 };
 
-// The files the viewer's open reads an input from, made ready: the source, and
-// for a file of a disk image the bytes it points into and those of its
-// palette file. The palette file's name as it is shown, and for a file of a
-// disk image why a palette file it has cannot be read.
-struct InputSource {
-    PictureSource source;
-    std::vector<uint8_t> screen;
-    std::vector<uint8_t> palette;
-    std::string paletteShown;
-    std::string paletteError;
-};
-
-// Makes `input` ready to open into `held`, which must stay where it is while
-// the source is used. Returns 1, or 0 with why its file cannot be read (for
-// an input that failed while it was found, its error).
-int PrepareSource(const RenderInput& input, InputSource* held, std::string* error);
+// Reads the files of `input` into `files`: its picture file and the palette
+// and Plus palette files that go with it. Returns 1, or 0 with why its file
+// cannot be read (for an input that failed while it was found, its error).
+int ReadInputFiles(const RenderInput& input, PictureFiles* files, std::string* error);
 
 // Says that `name` failed for `reason`.
 typedef std::function<void(const std::string& name, const std::string& reason)> FailureSink;
@@ -99,24 +87,9 @@ std::vector<RenderInput> FindInputs(const std::vector<const char*>& arguments, b
 // is found: the characters after its last dot, unless that dot is its first.
 std::string WithoutExtension(const std::string& name);
 
-// Whether a file named `name` is a window file: its extension is "win", in
-// any case.
-bool IsWindowFileName(const std::string& name);
-
-// Whether a file named `name` is named as a disk image: its extension is
-// "dsk", in any case.
-bool IsDiskImageFileName(const std::string& name);
-
 // Where the picture of the file `name` goes (a path relative to the output
 // folder): NAME.png for a screen file, NAME.WIN.png for a window file, whose
 // extension is kept so that it never meets a screen of the same name.
 std::string PictureOutputName(const std::string& name);
-
-// The palette file's name beside the screen file `screenPath`.
-std::string PalettePath(const std::string& screenPath);
-
-// The file beside `path` with `extension` in place of its own, as the viewer
-// names a palette file ("" when memory runs out).
-std::string PathBeside(const std::string& path, const char* extension);
 
 #endif

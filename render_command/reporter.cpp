@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "render_command/file_system.h"
+#include "system/file_system.h"
 #include "render_command/options.h"
 #include "render_command/output_file.h"
 

@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include "render_command/temporary_files.h"
-#include "render_command/windows_text.h"
+#include "system/windows_text.h"
 
 namespace {
 

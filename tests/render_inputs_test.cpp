@@ -84,13 +84,13 @@ TEST(RenderInputsTest, AnImageChangedAfterItsFilesWereFoundFailsThemAll) {
         c.change(path);
         for (const RenderInput& input : inputs) {
             SCOPED_TRACE(input.shown);
-            InputSource held;
+            PictureFiles held;
             std::string error;
-            int prepared = PrepareSource(input, &held, &error);
+            int prepared = ReadInputFiles(input, &held, &error);
             EXPECT_EQ(prepared, c.error.empty() ? 1 : 0);
             EXPECT_EQ(error, c.error);
             if (prepared) {
-                EXPECT_EQ(held.screen, FileOnImage(sample, input));
+                EXPECT_EQ(held.bytes, FileOnImage(sample, input));
             }
         }
     }
@@ -104,14 +104,14 @@ TEST(RenderInputsTest, AnImagesFilesShareOneReadOfIt) {
     std::string path = dir.Write("game.dsk", sample);
     std::vector<RenderInput> inputs = InputsOf(path);
     ASSERT_GE(inputs.size(), 2u);
-    InputSource held;
+    PictureFiles held;
     std::string error;
-    ASSERT_TRUE(PrepareSource(inputs[0], &held, &error)) << error;
+    ASSERT_TRUE(ReadInputFiles(inputs[0], &held, &error)) << error;
     fs::remove(path);
     for (const RenderInput& input : inputs) {
         SCOPED_TRACE(input.shown);
-        ASSERT_TRUE(PrepareSource(input, &held, &error)) << error;
-        EXPECT_EQ(held.screen, FileOnImage(sample, input));
+        ASSERT_TRUE(ReadInputFiles(input, &held, &error)) << error;
+        EXPECT_EQ(held.bytes, FileOnImage(sample, input));
     }
 }
 

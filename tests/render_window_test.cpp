@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "explorer/thumbnail_picture.h"
+#include "file_picture/thumbnail_picture.h"
 #include "tests/support/disk_writer.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/png_read.h"

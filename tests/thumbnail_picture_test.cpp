@@ -7,7 +7,7 @@
 #include <string>
 
 #include "disk/disk_image.h"
-#include "explorer/thumbnail_picture.h"
+#include "file_picture/thumbnail_picture.h"
 #include "tests/support/disk_writer.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/screen_samples.h"

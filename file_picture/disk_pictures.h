@@ -1,7 +1,7 @@
 // Which file of a disk image is the disk's own picture: the one a thumbnail
 // of the disk shows, and the one output of a run with one.
-#ifndef QPV_DISK_DISK_PICTURES_H
-#define QPV_DISK_DISK_PICTURES_H
+#ifndef QPV_FILE_PICTURE_DISK_PICTURES_H
+#define QPV_FILE_PICTURE_DISK_PICTURES_H
 
 #include "disk/catalogue.h"
 

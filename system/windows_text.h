@@ -2,8 +2,8 @@
 // the wide strings the calls take and back, the calls' errors as the C
 // library's error numbers, which the messages are written from, and what a
 // path names.
-#ifndef QPV_RENDER_COMMAND_WINDOWS_TEXT_H
-#define QPV_RENDER_COMMAND_WINDOWS_TEXT_H
+#ifndef QPV_SYSTEM_WINDOWS_TEXT_H
+#define QPV_SYSTEM_WINDOWS_TEXT_H
 
 #include <string>
 

@@ -4,8 +4,8 @@
 #include <io.h>
 #include <windows.h>
 
-#include "render_command/file_system.h"
-#include "render_command/windows_text.h"
+#include "system/file_system.h"
+#include "system/windows_text.h"
 
 const char* const kPathSeparators = "/\\";
 const int kThroughFileError = ENOENT;

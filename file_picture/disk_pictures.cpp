@@ -1,4 +1,4 @@
-#include "disk/disk_pictures.h"
+#include "file_picture/disk_pictures.h"
 
 #include "disk/disk_names.h"
 

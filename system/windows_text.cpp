@@ -1,4 +1,4 @@
-#include "render_command/windows_text.h"
+#include "system/windows_text.h"
 
 #include <cerrno>
 

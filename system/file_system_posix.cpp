@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "render_command/file_system.h"
+#include "system/file_system.h"
 
 const char* const kPathSeparators = "/";
 const int kThroughFileError = ENOTDIR;

@@ -4,8 +4,8 @@
 // Paths are text as the command line gave them: bytes on POSIX systems,
 // UTF-8 on Windows, where the program's manifest makes UTF-8 the process's
 // code page.
-#ifndef QPV_RENDER_COMMAND_FILE_SYSTEM_H
-#define QPV_RENDER_COMMAND_FILE_SYSTEM_H
+#ifndef QPV_SYSTEM_FILE_SYSTEM_H
+#define QPV_SYSTEM_FILE_SYSTEM_H
 
 #include <cstdio>
 #include <filesystem>

@@ -1,0 +1,49 @@
+// Thumbnails: what gets none, and the thumbnail of a file whose bytes come
+// without a path, as Explorer hands a file to a thumbnail provider.
+//
+// Without a name the bytes tell what the file is, in this order: a disk image
+// by its signature; then a window file by its trailer fitting its bytes
+// exactly (PictureKindOfBytes); then a screen file. A loose file has no
+// palette file beside it, so it is drawn in the built-in palette; a disk image
+// gives its own picture (FirstReadablePicture) with that file's palette and
+// Plus palette files from the image. The picture is the render command's
+// --thumbnail of the same file.
+#ifndef QPV_FILE_PICTURE_THUMBNAIL_PICTURE_H
+#define QPV_FILE_PICTURE_THUMBNAIL_PICTURE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "file_picture/picture_files.h"
+#include "render/picture_scale.h"
+
+// Why no thumbnail is made of the picture of `files`, or "" when one is: what
+// is plainly no CPC picture gets none, so that a file manager shows the file's
+// icon instead of a picture of noise. A loose file named as a disk image
+// (which lacks a disk image's signature) is refused, and so are programs
+// (RefusedByFirstBytes) and screen files that IsCpcScreenFile refuses; a
+// window is drawn whenever its trailer fits.
+std::string ThumbnailRefusal(const PictureFiles& files);
+
+// Whether a file is refused by its first `size` bytes at `head` alone: a
+// Windows or DOS program ("MZ").
+bool RefusedByFirstBytes(const uint8_t* head, int32_t size);
+
+// How many bytes of a file to read first: enough to tell a disk image from a
+// screen file, and to find how far a disk image goes.
+constexpr int32_t kThumbnailHeadSize = 256;
+
+// How many bytes of a file beginning with the `size` bytes at `head` (as many
+// as kThumbnailHeadSize, or the whole file when it is shorter) to read in all:
+// a disk image as far as its declared tracks, a screen or window file as far
+// as its bytes can matter. 0 for a file that is refused by its first bytes
+// alone (RefusedByFirstBytes).
+int64_t ThumbnailReadLimit(const uint8_t* head, int32_t size);
+
+// The thumbnail whose longer side is `side` (1 to kMaxThumbnailSide) of the
+// file whose bytes (as far as ThumbnailReadLimit goes) are the `size` at
+// `data`. False when the file is refused or holds no picture.
+bool MakeFileThumbnail(const uint8_t* data, size_t size, int32_t side, RgbPicture* thumbnail);
+
+#endif
