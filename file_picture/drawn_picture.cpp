@@ -1,8 +1,15 @@
 #include "file_picture/drawn_picture.h"
 
+#include "picture/mode_guess.h"
 #include "render/window_render.h"
 
 namespace {
+
+// Where the mode of the record in use comes from: its palette file, or the
+// built-in palette.
+PictureFact PaletteFact(PaletteRecord palette) {
+    return IsBuiltInPalette(palette) ? kFromBuiltIn : kFromPalette;
+}
 
 // The palette file's bytes of `files` as the viewer's open takes them: none
 // when there is no such file or it cannot be read; an empty file is there, and
@@ -34,8 +41,14 @@ DrawOutcome DrawWindow(DrawnPicture* picture, const PictureFiles& files, int mod
         picture->palette = PaletteFromFile(bytes);
     }
     picture->mode = PaletteMode(picture->palette);
+    picture->modeFrom = PaletteFact(picture->palette);
     // A palette file fixes the mode, as the View > Mode command finds.
     if (mode >= 0 && IsBuiltInPalette(picture->palette)) picture->mode = mode;
+    if (mode == kGuessedMode && IsBuiltInPalette(picture->palette)) {
+        picture->mode =
+            GuessWindowMode(window.body.data(), WindowRowBytes(window.width), window.height);
+        picture->modeFrom = kFromGuess;
+    }
     RenderWindow(&picture->windowBitmap, window, picture->mode, picture->palette);
     return kDrawn;
 }
@@ -48,8 +61,15 @@ DrawOutcome DrawScreen(DrawnPicture* picture, const PictureFiles& files, int mod
     // tells whether this file was loaded.
     if (state.screenImage == nullptr) return kFileUnread;
     if (state.bitmap == nullptr) return kNoMemory;
-    if (mode >= 0) SetViewModeOf(&state, mode);
     picture->palette = state.currentPalette;
+    picture->modeFrom = PaletteFact(state.currentPalette);
+    if (mode >= 0) SetViewModeOf(&state, mode);
+    // With the built-in palette the picture says nothing of its mode: its
+    // bytes show it, and the mode is set as the View > Mode command sets it.
+    if (mode == kGuessedMode && IsBuiltInPalette(state.currentPalette)) {
+        SetViewModeOf(&state, GuessScreenMode(state.screenImage));
+        picture->modeFrom = kFromGuess;
+    }
     picture->mode = state.mode;
     return kDrawn;
 }

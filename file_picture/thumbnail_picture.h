@@ -4,7 +4,8 @@
 // Without a name the bytes tell what the file is, in this order: a disk image
 // by its signature; then a window file by its trailer fitting its bytes
 // exactly (PictureKindOfBytes); then a screen file. A loose file has no
-// palette file beside it, so it is drawn in the built-in palette; a disk image
+// palette file beside it, so it is drawn in the built-in palette's pens, in
+// the mode its bytes show (mode_guess); a disk image
 // gives its own picture (FirstReadablePicture) with that file's palette and
 // Plus palette files from the image. The picture is the render command's
 // --thumbnail of the same file.

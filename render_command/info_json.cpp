@@ -30,6 +30,7 @@ std::string InfoJson(const PictureInfo& info) {
         info.plusPalette.empty() ? Json(nullptr) : Json(MarkBytes(info.plusPalette));
     if (!info.plusPaletteError.empty())
         object["plus_palette_error"] = MarkBytes(info.plusPaletteError);
+    object["mode_from"] = info.modeFrom;
     return Dump(object);
 }
 

@@ -18,12 +18,13 @@ struct PictureInfo {
     int32_t height = 0;                 // a window's, lines
     std::string plusPalette = "";       // the Plus palette file in use, or ""
     std::string plusPaletteError = "";  // why a Plus palette file there was not read, or ""
+    const char* modeFrom = "built-in";  // "palette", "guess" or "built-in"
 };
 
 // One JSON object, without the line's end: file, size, header, body ("compressed"
 // or "raw"), palette (a path or null), mode, and palette_error when there is one;
 // then kind ("screen" or "window"), a window's width and height, plus_palette
-// (a path or null), and plus_palette_error when there is one.
+// (a path or null), plus_palette_error when there is one, and mode_from.
 std::string InfoJson(const PictureInfo& info);
 
 // {"file": ..., "error": ...} for a file that could not be read.

@@ -34,9 +34,26 @@ int DrawInput(const RenderInput& input, int mode, InputPicture* picture, std::st
     return 1;
 }
 
-int DescribePicture(const RenderInput& input, InputPicture* picture, PictureInfo* info,
+namespace {
+
+// Where the mode came from, as --info names it.
+const char* FactName(PictureFact fact) {
+    switch (fact) {
+        case kFromPalette:
+            return "palette";
+        case kFromGuess:
+            return "guess";
+        case kFromBuiltIn:
+            break;
+    }
+    return "built-in";
+}
+
+}  // namespace
+
+int DescribePicture(const RenderInput& input, int mode, InputPicture* picture, PictureInfo* info,
                     std::string* error) {
-    if (!DrawInput(input, -1, picture, error)) return 0;
+    if (!DrawInput(input, mode, picture, error)) return 0;
     const PictureFiles& files = picture->files;
     const WindowFile& window = picture->drawn.window;
     bool isWindow = picture->drawn.kind == kWindowPicture;
@@ -56,7 +73,8 @@ int DescribePicture(const RenderInput& input, InputPicture* picture, PictureInfo
                     window.width,
                     window.height,
                     picture->plus.read ? picture->plus.shown : "",
-                    picture->plus.error};
+                    picture->plus.error,
+                    FactName(picture->drawn.modeFrom)};
     return 1;
 }
 

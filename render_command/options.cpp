@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "file_picture/drawn_picture.h"
 #include "render/picture_scale.h"
 #include "system/file_system.h"
 
@@ -54,15 +55,15 @@ int CheckOptions(const Options& options, bool sized, bool jobsGiven) {
     if (options.help || options.version) return kExitOk;
     bool toFolder = options.outDir.has_value();
     if (options.list) {
-        if (options.info || options.mode >= 0 || sized || toFolder || options.recursive ||
+        if (options.info || options.mode != -1 || sized || toFolder || options.recursive ||
             jobsGiven)
             return UsageError("--list writes no pictures: it takes disk images alone");
         if (options.paths.empty()) return UsageError("no disk images given");
         return kExitOk;
     }
     if (options.info) {
-        if (options.mode >= 0 || sized || toFolder || jobsGiven)
-            return UsageError("--info writes no pictures: it takes only --recursive");
+        if (sized || toFolder || jobsGiven)
+            return UsageError("--info writes no pictures: it takes only --mode and --recursive");
         if (options.paths.empty()) return UsageError("no screen files given");
         return kExitOk;
     }
@@ -84,7 +85,7 @@ struct ValueOption {
     const char* needs;
 };
 
-constexpr ValueOption kModeOption = {"--mode", "--mode", "--mode needs 0, 1 or 2"};
+constexpr ValueOption kModeOption = {"--mode", "--mode", "--mode needs 0, 1, 2 or auto"};
 constexpr ValueOption kSizeOption = {"--size", "--size", "--size needs WxH, each from 1 to 16384"};
 constexpr ValueOption kThumbnailOption = {"--thumbnail", "--thumbnail",
                                           "--thumbnail needs a size from 16 to 1024"};
@@ -146,8 +147,9 @@ int ParseArguments(int argc, char** argv, Options* options) {
     // A value given again replaces the one before.
     auto last = [](const CLI::Option* option) { return option->results().back().c_str(); };
     if (modeGiven->count() > 0) {
-        long value = ParseNumber(last(modeGiven), 0, 2);
-        if (value < 0) return UsageError(kModeOption.needs);
+        long value = std::strcmp(last(modeGiven), "auto") == 0 ? kGuessedMode
+                                                               : ParseNumber(last(modeGiven), 0, 2);
+        if (value == -1) return UsageError(kModeOption.needs);
         options->mode = int(value);
     }
     if (sizeGiven->count() > 0) {
@@ -161,6 +163,8 @@ int ParseArguments(int argc, char** argv, Options* options) {
         options->kind = kThumbnail;
         options->width = int32_t(side);
         options->height = ThumbnailHeight(int32_t(side));
+        // A thumbnail shows a picture in its own mode unless one is asked for.
+        if (modeGiven->count() == 0) options->mode = kGuessedMode;
     }
     if (jobsGiven->count() > 0) {
         long value = ParseNumber(last(jobsGiven), 1, kMaxJobs);
@@ -178,11 +182,11 @@ std::vector<const char*> PathArguments(const Options& options) {
 }
 
 const char* const kUsage =
-    "Usage: quorvel-render [--mode 0|1|2] SCREEN_FILE OUTPUT.png\n"
-    "  or:  quorvel-render [--mode 0|1|2] --out-dir DIR SCREEN_FILE...\n"
-    "  or:  quorvel-render [--mode 0|1|2] [--size WxH | --thumbnail N] INPUT OUTPUT.png\n"
+    "Usage: quorvel-render [--mode M] SCREEN_FILE OUTPUT.png\n"
+    "  or:  quorvel-render [--mode M] --out-dir DIR SCREEN_FILE...\n"
+    "  or:  quorvel-render [--mode M] [--size WxH | --thumbnail N] INPUT OUTPUT.png\n"
     "  or:  quorvel-render [OPTION]... [--size WxH | --thumbnail N] --out-dir DIR INPUT...\n"
-    "  or:  quorvel-render --info [--recursive] INPUT...\n"
+    "  or:  quorvel-render --info [--mode M] [--recursive] INPUT...\n"
     "  or:  quorvel-render --list DISK_IMAGE...\n"
     "  or:  quorvel-render --version | --help\n"
     "\n"
@@ -205,9 +209,12 @@ const char* const kUsage =
     "replaced.\n"
     "\n"
     "Options:\n"
-    "      --mode N         choose screen mode N as View > Mode does: it takes\n"
-    "                       effect with the built-in palette only, a palette file\n"
-    "                       fixes the mode\n"
+    "      --mode M         choose screen mode M, 0, 1 or 2, as View > Mode does: it\n"
+    "                       takes effect with the built-in palette only, a palette\n"
+    "                       file fixes the mode; --mode auto takes the palette\n"
+    "                       file's mode, else the mode that the picture's bytes show\n"
+    "                       (drawn in the built-in palette's pens), and is what\n"
+    "                       --thumbnail does without --mode\n"
     "      --size WxH       stretch the picture to exactly W x H pixels (1 to 16384\n"
     "                       each) as the viewer's window does; --size 640x400 is the\n"
     "                       CPC's own shape, with every line doubled\n"
@@ -235,8 +242,9 @@ const char* const kUsage =
     "                       are still shown\n"
     "      --info           write one JSON object a line for each screen or window\n"
     "                       file (file, size, header, body, palette, mode, kind,\n"
-    "                       a window's width and height, plus_palette), and no\n"
-    "                       pictures\n"
+    "                       a window's width and height, plus_palette, mode_from:\n"
+    "                       palette, guess or built-in), and no pictures; --mode\n"
+    "                       gives the mode as for a picture\n"
     "      --list           write one JSON object a line for each file on the disk\n"
     "                       images (image, user, name, size, header, screen, window)\n"
     "  -V, --version        show the version\n"

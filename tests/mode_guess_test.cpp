@@ -6,6 +6,7 @@
 
 #include "picture/mode_guess.h"
 #include "tests/support/drawn_screens.h"
+#include "tests/support/window_fixtures.h"
 
 namespace {
 
@@ -39,24 +40,13 @@ TEST(GuessScreenMode, ReadsOnlyThePictureLines) {
     }
 }
 
-// The rows of `width` bytes from byte `left` of lines `top` on of a screen
-// image, one after the other, as a window holds them.
-Bytes WindowOf(const Bytes& image, size_t left, size_t width, size_t top, size_t height) {
-    Bytes rows;
-    for (size_t y = top; y < top + height; ++y) {
-        auto line = image.begin() + long(y % 8 * 2048 + y / 8 * 80 + left);
-        rows.insert(rows.end(), line, line + long(width));
-    }
-    return rows;
-}
-
 // A window's rows are guessed as a screen's lines: the whole screen as a
 // window guesses what the screen does, and a window cut from a picture its
 // mode. One of no rows, or of rows of no bytes, is mode 1.
 TEST(GuessWindowMode, RowsOfDrawnScreens) {
     std::vector<DrawnScreen> screens = DrawnScreens();
     for (const DrawnScreen& screen : screens) {
-        Bytes rows = WindowOf(screen.image, 0, 80, 0, 200);
+        Bytes rows = ScreenRows(screen.image, 0, 80, 0, 200);
         EXPECT_EQ(GuessWindowMode(rows.data(), 80, 200), GuessScreenMode(screen.image.data()))
             << screen.name;
     }
@@ -64,7 +54,7 @@ TEST(GuessWindowMode, RowsOfDrawnScreens) {
         if (screen.name != "mode 0 scene" && screen.name != "mode 1 flat areas" &&
             screen.name != "mode 2 text")
             continue;
-        Bytes rows = WindowOf(screen.image, 8, 41, 40, 121);
+        Bytes rows = ScreenRows(screen.image, 8, 41, 40, 121);
         EXPECT_EQ(GuessWindowMode(rows.data(), 41, 121), screen.mode) << screen.name;
     }
     uint8_t byte = 0x5A;

@@ -21,6 +21,7 @@
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/window_fixtures.h"
 #include "qpv_version.h"
 #include "render/picture_scale.h"
 #include "tests/support/png_read.h"
@@ -207,8 +208,7 @@ TEST(RenderToolTest, AFailureSaysWhyAndLeavesTheOutputAsItWas) {
 TEST(RenderToolTest, HelpAndWrongCommandLines) {
     ToolRun help = RunTool({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: quorvel-render [--mode 0|1|2] SCREEN_FILE OUTPUT.png\n", 0),
-              0u)
+    EXPECT_EQ(help.out.rfind("Usage: quorvel-render [--mode M] SCREEN_FILE OUTPUT.png\n", 0), 0u)
         << help.out;
     EXPECT_EQ(help.err, "");
 
@@ -766,7 +766,8 @@ TEST(RenderToolTest, InfoTellsWhatEachFileIs) {
     EXPECT_EQ(raw, Json::parse(R"({"file": ")" + dir.File("raw.scr") +
                                R"(", "size": 16512, "header": true, "body": "raw", "palette": ")" +
                                dir.File("raw.pal") +
-                               R"(", "mode": 0, "kind": "screen", "plus_palette": null})"));
+                               R"(", "mode": 0, "kind": "screen", "plus_palette": null,)"
+                               R"( "mode_from": "palette"})"));
     Json small = Json::parse(lines[1]);
     EXPECT_EQ(small["size"], 8);
     EXPECT_EQ(small["header"], false);
@@ -787,6 +788,44 @@ TEST(RenderToolTest, InfoTellsWhatEachFileIs) {
     // The byte 0xFF of the name, escaped as U+DCFF.
     EXPECT_NE(lines[5].find("\\udcff.scr\""), std::string::npos) << lines[5];
     EXPECT_EQ(Lines(RunTool({"--info", "-r", dir.path().string()}).out).size(), 5u);
+}
+
+// mode_from tells where the mode came from: the palette file, the built-in
+// palette (whose mode 1 --mode may change), or with --mode auto a guess from
+// the bytes of a screen or window that has no palette file.
+TEST(RenderToolTest, InfoTellsWhereTheModeCameFrom) {
+    TempDir dir;
+    Bytes mode0 = RealScreenImage(0, 3);
+    std::string alone = dir.Write("alone.scr", mode0);
+    std::string beside = dir.Write("beside.scr", mode0);
+    dir.Write("beside.pal", FixturePalette(2));
+    std::string window = dir.Write("text.win", OnDisk(WindowOfScreen(mode0, 320, 100)));
+    struct Case {
+        std::vector<std::string> options;
+        std::string file;
+        int mode;
+        const char* from;
+    };
+    const Case cases[] = {
+        {{}, alone, 1, "built-in"},
+        {{"--mode", "2"}, alone, 2, "built-in"},
+        {{"--mode", "auto"}, alone, 0, "guess"},
+        {{}, beside, 2, "palette"},
+        {{"--mode", "auto"}, beside, 2, "palette"},
+        {{}, window, 1, "built-in"},
+        {{"--mode", "auto"}, window, 0, "guess"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"--info"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(c.file);
+        ToolRun run = RunTool(arguments);
+        SCOPED_TRACE(c.file + (c.options.empty() ? "" : " --mode " + c.options[1]));
+        ASSERT_EQ(run.status, 0) << run.err;
+        nlohmann::json info = nlohmann::json::parse(run.out);
+        EXPECT_EQ(info["mode"], c.mode);
+        EXPECT_EQ(info["mode_from"], c.from);
+    }
 }
 
 TEST(RenderToolTest, ProgressOnATerminalAndASummaryAtTheEnd) {
@@ -825,7 +864,6 @@ TEST(RenderToolTest, VersionAndCollectionUsageMistakes) {
         {"--jobs", "0", "--out-dir", folder, screen},
         {"-j", "many", "--out-dir", folder, screen},
         {"--recursive", screen, output},
-        {"--info", "--mode", "1", screen},
         {"--info", "--out-dir", folder, screen},
         {"--info"},
     };

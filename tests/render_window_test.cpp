@@ -28,18 +28,6 @@ using Json = nlohmann::json;
 // The screen whose top left the windows are.
 const Bytes kScreen = SampleScreenImage();
 
-// The rows of a `width` x `height` window cut from the top left of `screen`:
-// the first ceil(width / 8) bytes of each of its first lines.
-Bytes WindowOfScreen(const Bytes& screen, int32_t width, int32_t height) {
-    size_t rowBytes = size_t(width + 7) / 8;
-    Bytes rows;
-    for (int32_t y = 0; y < height; ++y) {
-        auto line = screen.begin() + (y % 8) * 2048 + (y / 8) * 80;
-        rows.insert(rows.end(), line, line + std::ptrdiff_t(rowBytes));
-    }
-    return WindowBody(rows, uint16_t(width), uint8_t(height));
-}
-
 IndexedPng ReadIndexed(const std::string& path) {
     IndexedPng png{};
     std::string error;
@@ -430,18 +418,20 @@ TEST(RenderWindowTest, InfoAndListTellWindowsAndPlusPalettes) {
                                            {"kind", "window"},
                                            {"width", 13},
                                            {"height", 20},
-                                           {"plus_palette", kit}}));
-    EXPECT_EQ(Json::parse(lines[1]),
-              (Json{{"file", screen},
-                    {"size", EncodeScreenBlocks(kScreen, 4096).size()},
-                    {"header", false},
-                    {"body", "compressed"},
-                    {"palette", nullptr},
-                    {"mode", 1},
-                    {"kind", "screen"},
-                    {"plus_palette", nullptr},
-                    {"plus_palette_error",
-                     "too short for the 16 colours of a Plus palette (20 bytes)"}}));
+                                           {"plus_palette", kit},
+                                           {"mode_from", "palette"}}));
+    EXPECT_EQ(
+        Json::parse(lines[1]),
+        (Json{{"file", screen},
+              {"size", EncodeScreenBlocks(kScreen, 4096).size()},
+              {"header", false},
+              {"body", "compressed"},
+              {"palette", nullptr},
+              {"mode", 1},
+              {"kind", "screen"},
+              {"plus_palette", nullptr},
+              {"plus_palette_error", "too short for the 16 colours of a Plus palette (20 bytes)"},
+              {"mode_from", "built-in"}}));
     EXPECT_EQ(Json::parse(lines[2]),
               (Json{{"file", refused},
                     {"error", "the trailer gives 8 x 3, 8 bytes, but the file holds 7"}}));
