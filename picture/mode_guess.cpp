@@ -76,21 +76,35 @@ void AddSum(uint64_t sum, Evidence* evidence) {
 }
 
 // Whether the row is all 0x00 or all 0xFF, as most of a nearly empty picture
-// is: its bytes are joined, which the compiler does many at a time.
-bool IsBlank(const uint8_t* row, int32_t size) {
-    uint8_t any = 0, all = 0xFF;
-    for (int32_t at = 0; at < size; ++at) {
-        any |= row[at];
-        all &= row[at];
+// is. A row of 0x00 has its words joined sixteen bytes at a time, two words
+// apart; one that starts with 0xFF is read until a word is not all 0xFF.
+inline bool IsBlank(const uint8_t* row, int32_t size) {
+    int32_t at = 0;
+    if (row[0] == 0xFF) {
+        for (; at + 8 <= size; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, row + at, 8);
+            if (word != ~uint64_t(0)) return false;
+        }
+        for (; at < size; ++at)
+            if (row[at] != 0xFF) return false;
+        return true;
     }
-    return any == 0 || all == 0xFF;
+    uint64_t any[2] = {0, 0};
+    for (; at + 16 <= size; at += 16) {
+        uint64_t words[2];
+        std::memcpy(words, row + at, 16);
+        any[0] |= words[0];
+        any[1] |= words[1];
+    }
+    for (; at < size; ++at) any[0] |= row[at];
+    return (any[0] | any[1]) == 0;
 }
 
-// Counts the facts of `size` bytes of one row. Words of eight bytes each 0x00
-// or 0xFF, and such bytes after the last word, tell nothing and are passed
-// over.
+// Counts the facts of `size` bytes (at least 1) of one row. Words of eight
+// bytes each 0x00 or 0xFF, and such bytes after the last word, tell nothing
+// and are passed over.
 void AddRow(const uint8_t* row, int32_t size, Evidence* evidence) {
-    if (size <= 0 || IsBlank(row, size)) return;
     if (!evidence->started) {
         evidence->pattern = row[0] * 0x0101010101010101u;
         evidence->started = true;
@@ -131,7 +145,7 @@ void AddRow(const uint8_t* row, int32_t size, Evidence* evidence) {
 constexpr uint32_t kLeastEvidence = 24;
 // Enough bytes to tell any mode: once the facts of this many have been
 // counted, the rows after are not read, which bounds the time of a guess.
-constexpr int32_t kEnoughBytes = 1200;
+constexpr int32_t kEnoughBytes = 960;
 
 // The rows are counted each `kStride` rows after the last, around the picture
 // (a prime, so that every row comes once), so that the rows read are spread
@@ -142,7 +156,8 @@ template <typename RowAt>
 void AddRows(int32_t height, int32_t rowBytes, RowAt rowAt, Evidence* evidence) {
     int32_t stride = height % kStride == 0 ? 1 : kStride % height;
     for (int32_t k = 0, y = 0; k < height; ++k) {
-        AddRow(rowAt(y), rowBytes, evidence);
+        const uint8_t* row = rowAt(y);
+        if (!IsBlank(row, rowBytes)) AddRow(row, rowBytes, evidence);
         if (evidence->looked >= kEnoughBytes) return;
         y += stride;
         if (y >= height) y -= height;

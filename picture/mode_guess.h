@@ -10,8 +10,9 @@
 // Guarantee: a pure function of the bytes given, 0, 1 or 2; a picture with
 // too little to show a mode (all zeros, all one byte, almost empty) is mode 1,
 // as the viewer shows it. Reads only the bytes of the picture's rows, spread
-// over the picture, and stops once it has counted enough of them (1,200 bytes
-// that are not 0x00 or 0xFF), so that a guess costs a small part of a render.
+// over the picture, and stops once it has counted enough of them (960 bytes,
+// in words of eight that are not all 0x00 or 0xFF), so that a guess costs a
+// small part of a render.
 #ifndef QPV_PICTURE_MODE_GUESS_H
 #define QPV_PICTURE_MODE_GUESS_H
 
