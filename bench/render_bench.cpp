@@ -5,16 +5,20 @@
 // and a fill or copy per token costs more than the decoder's own stores. Each
 // compressed load shows its tokens and its time per token instead, on a
 // picture-like screen (a real screen's mix of runs and literals), a blank one
-// (the fewest tokens) and noise (long stretches of literals).
+// (the fewest tokens) and noise (long stretches of literals). The mode guess,
+// which a thumbnail makes before it draws, beside the render of the same
+// screen: it is to take at most a tenth of its time.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "picture/mode_guess.h"
 #include "picture/screen_file.h"
 #include "render/overscan_render.h"
 #include "render/screen_render.h"
+#include "tests/support/drawn_screens.h"
 #include "tests/support/screen_decoder_stepwise.h"
 #include "tests/support/overscan_fixtures.h"
 #include "tests/support/screen_samples.h"
@@ -227,5 +231,35 @@ void BM_RenderOverscanPair(benchmark::State& state) {
     ReleaseIndexedBitmap(&bitmap);
 }
 BENCHMARK(BM_RenderOverscanPair);
+
+// The guess on the picture-like screen that BM_RenderScreen draws; on noise,
+// where every byte read is counted until the guess has read enough; on a
+// blank screen, all of whose lines are read; and on each of the drawn screens
+// in turn, the time of one.
+void GuessOf(benchmark::State& state, const std::vector<Bytes>& screens) {
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GuessScreenMode(screens[next].data()));
+        next = next + 1 == screens.size() ? 0 : next + 1;
+    }
+}
+
+void BM_GuessScreenMode(benchmark::State& state) { GuessOf(state, {PictureScreen()}); }
+BENCHMARK(BM_GuessScreenMode);
+
+void BM_GuessScreenModeNoisy(benchmark::State& state) { GuessOf(state, {NoisyScreenImage()}); }
+BENCHMARK(BM_GuessScreenModeNoisy);
+
+void BM_GuessScreenModeBlank(benchmark::State& state) {
+    GuessOf(state, {Bytes(kScreenImageSize, 0)});
+}
+BENCHMARK(BM_GuessScreenModeBlank);
+
+void BM_GuessScreenModeDrawn(benchmark::State& state) {
+    std::vector<Bytes> screens;
+    for (const DrawnScreen& screen : DrawnScreens()) screens.push_back(screen.image);
+    GuessOf(state, screens);
+}
+BENCHMARK(BM_GuessScreenModeDrawn);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "picture/mode_guess.h"
 #include "picture/screen_routine.h"
 #include "render/overscan_render.h"
 #include "render/screen_render.h"
@@ -51,6 +52,11 @@ DrawOutcome DrawWindow(DrawnPicture* picture, const PictureFiles& files, int mod
     SetPaletteFacts(picture);
     // A palette file fixes the mode, as the View > Mode command finds.
     if (mode >= 0 && IsBuiltInPalette(picture->palette)) picture->mode = mode;
+    if (mode == kGuessedMode && IsBuiltInPalette(picture->palette)) {
+        picture->mode =
+            GuessWindowMode(window.body.data(), WindowRowBytes(window.width), window.height);
+        picture->modeFrom = kFromGuess;
+    }
     RenderWindow(&picture->windowBitmap, window, picture->mode, picture->palette);
     return kDrawn;
 }
@@ -130,6 +136,11 @@ DrawOutcome DrawScreen(DrawnPicture* picture, const PictureFiles& files, int mod
         picture->coloursFrom = kFromFile;
     } else if (mode >= 0) {
         SetViewModeOf(&state, mode);
+    } else if (mode == kGuessedMode && IsBuiltInPalette(state.currentPalette)) {
+        // With the built-in palette the picture says nothing of its mode: its
+        // bytes show it, and the mode is set as the View > Mode command sets it.
+        SetViewModeOf(&state, GuessScreenMode(state.screenImage));
+        picture->modeFrom = kFromGuess;
     }
     picture->mode = state.mode;
     return kDrawn;

@@ -7,7 +7,9 @@
 // then gives the pens' colours (ApplyPlusPalette). An overscan picture is
 // drawn at its own size in its own mode and colours, a pair only with its
 // second half; a sprite bank 8 sprites a row, in the built-in palette's
-// colours until its sprite palette gives them.
+// colours until its sprite palette gives them; asked to, a
+// screen or window that says nothing of its mode is drawn in the mode its
+// bytes show (mode_guess), in the built-in palette's pens.
 //
 // Guarantee: a window is drawn only when it fits; every picture comes from
 // the bytes of its files alone, whatever they are.
@@ -27,9 +29,21 @@
 #include "viewer/picture_state.h"
 
 // Where a picture's mode and colours came from, as --info tells: its palette
-// file, its Plus palette file (colours only), its own bytes, the built-in
-// palette, or nowhere (a sprite bank has no screen mode).
-enum PictureFact { kFromBuiltIn, kFromPalette, kFromPlusPalette, kFromFile, kFromNowhere };
+// file, its Plus palette file (colours only), its own bytes, a guess from its
+// bytes (the mode only, when nothing else says it), the built-in palette, or
+// nowhere (a sprite bank has no screen mode).
+enum PictureFact {
+    kFromBuiltIn,
+    kFromPalette,
+    kFromPlusPalette,
+    kFromFile,
+    kFromGuess,
+    kFromNowhere
+};
+
+// The `mode` of DrawPictureFrom that takes the mode from where the picture
+// says it, else from its bytes.
+constexpr int kGuessedMode = -2;
 
 struct DrawnPicture {
     PictureKind kind;            // of the last draw
@@ -59,7 +73,9 @@ enum DrawOutcome {
 // Draws the picture of `files` into `picture`, which starts as DrawnPicture{}
 // or as a previous draw left it. `mode`, 0 to 2, is the View > Mode command
 // (it changes the mode only while the built-in palette is in use: a palette
-// file's mode, and a file's own, stay); -1 is none. The Plus palette is not
+// file's mode, and a file's own, stay); -1 is none; kGuessedMode takes the
+// mode from the palette file or the file's own, else from the picture's bytes
+// (a screen's image, a window's rows). The Plus palette is not
 // applied.
 DrawOutcome DrawPictureFrom(DrawnPicture* picture, const PictureFiles& files, int mode);
 

@@ -13,12 +13,13 @@
 
 namespace {
 
-// The thumbnail of the picture of `files`, as the render command draws it,
-// in the colours of its Plus palette when it has one.
+// The thumbnail of the picture of `files`, as the render command's --thumbnail
+// draws it (in the mode the picture says, else the one its bytes show), in
+// the colours of its Plus palette when it has one.
 bool ThumbnailOf(const PictureFiles& files, int32_t side, RgbPicture* thumbnail) {
     if (!ThumbnailRefusal(files).empty()) return false;
     DrawnPicture picture{};
-    bool drawn = DrawPictureFrom(&picture, files, -1) == kDrawn;
+    bool drawn = DrawPictureFrom(&picture, files, kGuessedMode) == kDrawn;
     if (drawn) {
         PlusPalette plus;
         std::string error;

@@ -8,9 +8,9 @@
 // BASIC program named as a screen an overscan screen; then a window file by
 // its trailer fitting its bytes exactly (PictureKindOfBytes); then a screen
 // file. A loose file has no palette file beside it, so it is drawn in the
-// built-in palette; a disk image gives its own picture (FirstReadablePicture)
-// with that file's palette and Plus palette files from the image. The picture
-// is the render command's --thumbnail of the same file.
+// built-in palette's pens, in the mode its bytes show (mode_guess); a disk image gives its own
+// picture (FirstReadablePicture) with that file's palette and Plus palette files from the image.
+// The picture is the render command's --thumbnail of the same file.
 #ifndef QPV_FILE_PICTURE_THUMBNAIL_PICTURE_H
 #define QPV_FILE_PICTURE_THUMBNAIL_PICTURE_H
 

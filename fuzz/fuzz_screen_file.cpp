@@ -5,7 +5,8 @@
 // as the input's first byte says, so that the raw copy goes either way.
 // A disk header stays one at the start of a longer file. Written to a file
 // and read back as the viewer reads it, the bytes that can change the image
-// must give the same image.
+// must give the same image. The mode guessed from the image is 0, 1 or 2, and
+// the same when guessed again.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/mode_guess.h"
 #include "picture/screen_file.h"
 #include "tests/support/test_files.h"
 
@@ -58,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (image != ImageOfParts(data, length)) std::abort();
     if (HasDiskHeader(data, length) && !HasDiskHeader(data, length, int64_t(length) + 1 + ahead))
         std::abort();
+    int mode = GuessScreenMode(image.data());
+    if (mode < 0 || mode > 2 || GuessScreenMode(image.data()) != mode) std::abort();
 
     static TempDir folder;
     std::string path = folder.File("input.scr");

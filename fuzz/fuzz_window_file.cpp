@@ -1,13 +1,15 @@
 // Arbitrary bytes as a window file and as a Plus palette file. A window that
 // fits must hold as many bytes as its trailer says, and draw into a bitmap of
 // its size, in the mode the input's last byte gives, only pens of that mode;
-// one that does not must be refused with a reason. A Plus palette is read
+// one that does not must be refused with a reason. The mode guessed from its
+// rows is 0, 1 or 2, and the same when guessed again. A Plus palette is read
 // exactly when its own bytes (after a header, as many as
 // it gives) are 32 or more, and every level is 17 times four
 // bits.
 #include <cstdint>
 #include <cstdlib>
 
+#include "picture/mode_guess.h"
 #include "picture/plus_palette.h"
 #include "picture/window_file.h"
 #include "render/window_render.h"
@@ -23,6 +25,10 @@ void CheckWindow(const uint8_t* data, int32_t size, int mode) {
     if (window.width < 1 || window.height < 1 || window.heldSize > kLargestWindowBody ||
         int64_t(window.body.size()) != WindowBodySize(window.width, window.height) ||
         window.heldSize != int64_t(window.body.size()))
+        std::abort();
+    int guess = GuessWindowMode(window.body.data(), WindowRowBytes(window.width), window.height);
+    if (guess < 0 || guess > 2 ||
+        GuessWindowMode(window.body.data(), WindowRowBytes(window.width), window.height) != guess)
         std::abort();
     IndexedBitmap bitmap;
     if (CreateIndexedBitmap(&bitmap, window.width, window.height, kPictureBitsPerPixel)) {

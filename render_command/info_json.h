@@ -18,7 +18,7 @@ struct PictureInfo {
     int32_t height = 0;                    // but for a sprite bank's) and lines
     std::string plusPalette = "";          // the Plus palette file in use, or ""
     std::string plusPaletteError = "";     // why a Plus palette file there was not read, or ""
-    const char* modeFrom = nullptr;        // "palette", "file" or "built-in"; null: none
+    const char* modeFrom = nullptr;        // "palette", "file", "guess" or "built-in"; null: none
     const char* coloursFrom = "built-in";  // "palette", "plus_palette", "file" or "built-in"
 };
 

@@ -15,6 +15,8 @@ const char* FactName(PictureFact fact) {
             return "plus_palette";
         case kFromFile:
             return "file";
+        case kFromGuess:
+            return "guess";
         case kFromNowhere:
             return nullptr;
         case kFromBuiltIn:
@@ -62,9 +64,9 @@ int DrawInput(const RenderInput& input, int mode, InputPicture* picture, std::st
     return 1;
 }
 
-int DescribePicture(const RenderInput& input, InputPicture* picture, PictureInfo* info,
+int DescribePicture(const RenderInput& input, int mode, InputPicture* picture, PictureInfo* info,
                     std::string* error) {
-    if (!DrawInput(input, -1, picture, error)) return 0;
+    if (!DrawInput(input, mode, picture, error)) return 0;
     const PictureFiles& files = picture->files;
     const WindowFile& window = picture->drawn.window;
     bool isWindow = picture->drawn.kind == kWindowPicture;

@@ -34,13 +34,14 @@ struct InputPicture {
 };
 
 // Draws `input` into `picture` (InputPicture{} at first, or as a previous
-// draw left it), with screen mode `mode` as View > Mode gives it (-1: none).
+// draw left it), with screen mode `mode` as View > Mode gives it (-1: none;
+// kGuessedMode: the mode the picture says, else the one its bytes show).
 // Returns 1, or 0 with why there is no picture.
 int DrawInput(const RenderInput& input, int mode, InputPicture* picture, std::string* error);
 
-// What --info says of `input`, drawn into `picture` as DrawInput draws it.
-// Returns 1, or 0 with why there is no picture.
-int DescribePicture(const RenderInput& input, InputPicture* picture, PictureInfo* info,
+// What --info says of `input`, drawn into `picture` as DrawInput draws it
+// with `mode`. Returns 1, or 0 with why there is no picture.
+int DescribePicture(const RenderInput& input, int mode, InputPicture* picture, PictureInfo* info,
                     std::string* error);
 
 // Frees what `picture` holds.

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "file_picture/drawn_picture.h"
 #include "render/picture_scale.h"
 #include "system/file_system.h"
 
@@ -29,12 +30,16 @@ std::string Span(Range range) {
     return std::to_string(range.low) + " to " + std::to_string(range.high);
 }
 
-// "0, 1 or 2".
-std::string Choices(Range range) {
+// "0, 1 or 2", or with a last word "0, 1, 2 or auto".
+std::string Choices(Range range, const char* last = nullptr) {
+    std::vector<std::string> words;
+    for (long value = range.low; value <= range.high; ++value)
+        words.push_back(std::to_string(value));
+    if (last != nullptr) words.push_back(last);
     std::string text;
-    for (long value = range.low; value <= range.high; ++value) {
-        if (value > range.low) text += value == range.high ? " or " : ", ";
-        text += std::to_string(value);
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
+        text += words[i];
     }
     return text;
 }
@@ -50,13 +55,20 @@ struct CommandOption {
     std::string help;               // what the usage says of it
 };
 
+// The value of --mode that takes the mode from where the picture says it,
+// else from its bytes.
+constexpr const char* kAutoMode = "auto";
+
 const CommandOption kModeOption = {
     .name = "mode",
-    .value = "N",
-    .needs = Choices(kModes),
-    .help = "choose screen mode N (" + Choices(kModes) +
+    .value = "M",
+    .needs = Choices(kModes, kAutoMode),
+    .help = "choose screen mode M (" + Choices(kModes) +
             ") as View > Mode does: it takes effect with the built-in palette only, a palette "
-            "file or a file's own mode fixes the mode"};
+            "file or a file's own mode fixes the mode; --mode auto takes the mode from where "
+            "the picture says it (a palette file, the file's own), else the mode that the "
+            "picture's bytes show (drawn in the built-in palette's pens), and is what "
+            "--thumbnail does without --mode; with --info it gives the mode as for a picture"};
 const CommandOption kSizeOption = {
     .name = "size",
     .value = "WxH",
@@ -322,16 +334,16 @@ int CheckOptions(const Options& options, bool sized, bool jobsGiven) {
     if (fromInput > 0 && IsTerminal(stdin))
         return UsageError("standard input is a terminal: give a file for the picture");
     if (options.list) {
-        if (options.info || options.mode >= 0 || sized || toFolder || options.recursive ||
+        if (options.info || options.mode != -1 || sized || toFolder || options.recursive ||
             jobsGiven || options.palette || options.plusPalette)
             return UsageError("--list writes no pictures: it takes disk images alone");
         if (options.paths.empty()) return UsageError("no disk images given");
         return kExitOk;
     }
     if (options.info) {
-        if (options.mode >= 0 || sized || toFolder || jobsGiven)
+        if (sized || toFolder || jobsGiven)
             return UsageError(
-                "--info writes no pictures: it takes only --recursive, --palette and "
+                "--info writes no pictures: it takes only --mode, --recursive, --palette and "
                 "--plus-palette");
         if (options.paths.empty()) return UsageError("no screen files given");
         return kExitOk;
@@ -432,8 +444,8 @@ int ParseArguments(int argc, char** argv, Options* options) {
         return values->count() > 0 ? values->results().back().c_str() : nullptr;
     };
     if (const char* value = last(kModeOption)) {
-        long mode = ParseNumber(value, kModes);
-        if (mode < 0) return WrongValue(kModeOption);
+        long mode = std::strcmp(value, kAutoMode) == 0 ? kGuessedMode : ParseNumber(value, kModes);
+        if (mode == -1) return WrongValue(kModeOption);
         options->mode = int(mode);
     }
     if (const char* value = last(kSizeOption)) {
@@ -446,6 +458,9 @@ int ParseArguments(int argc, char** argv, Options* options) {
         options->kind = kThumbnail;
         options->width = int32_t(side);
         options->height = ThumbnailHeight(int32_t(side));
+        // A thumbnail shows a picture in its own mode unless one is asked for.
+        // A thumbnail shows the mode that its picture's bytes show, unless told.
+        if (last(kModeOption) == nullptr) options->mode = kGuessedMode;
     }
     if (const char* value = last(kJobsOption)) {
         long jobs = ParseNumber(value, kJobs);

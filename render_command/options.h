@@ -20,7 +20,10 @@ constexpr int kExitUsage = 2;
 enum OutputKind { kNative, kStretched, kThumbnail };
 
 struct Options {
-    int mode = -1;  // -1: the mode the open chose
+    // -1: the mode the open chose; 0 to 2: as View > Mode; kGuessedMode (--mode
+    // auto, and a thumbnail's without --mode): the mode the picture says, else
+    // the one its bytes show.
+    int mode = -1;
     OutputKind kind = kNative;
     int32_t width = 0;  // kStretched: the size; kThumbnail: width is the longer side
     int32_t height = 0;

@@ -77,10 +77,11 @@ int Render(const Options& options) {
 }
 
 // The --info line of `input`, or its error line through `fail`.
-void DescribeInput(InputPicture* picture, const RenderInput& input, const FailureSink& fail) {
+void DescribeInput(InputPicture* picture, const RenderInput& input, int mode,
+                   const FailureSink& fail) {
     PictureInfo info;
     std::string error;
-    if (!DescribePicture(input, picture, &info, &error)) {
+    if (!DescribePicture(input, mode, picture, &info, &error)) {
         fail(input.shown, error);
         return;
     }
@@ -99,7 +100,7 @@ int Describe(const Options& options) {
     GiveCompanions(options.palette, options.plusPalette, &found);
     InputPicture picture{};
     for (RenderInput& input : found) {
-        DescribeInput(&picture, input, fail);
+        DescribeInput(&picture, input, options.mode, fail);
         // A disk image's bytes go once its last file is done, a file's held
         // bytes once it is.
         input.disk.reset();

@@ -24,7 +24,8 @@ namespace {
 
 // The files and the sides asked of each: the shape's rounding shows at 96 and
 // 100, and 2,000 is beyond the largest side drawn, 1,024. Windows are drawn in
-// their own shape, a tall one's longer side its height.
+// their own shape, a tall one's longer side its height. A mode-0 picture is
+// shown in mode 0, the mode its bytes show.
 struct Case {
     const char* file;
     int side;
@@ -34,7 +35,7 @@ const Case kCases[] = {
     {"screen.scr", 256, 256},   {"screen.scr", 100, 100},   {"packed.scr", 96, 96},
     {"sample.dsk", 256, 256},   {"system.dsk", 2000, 1024}, {"title.win", 100, 100},
     {"tall.win", 96, 96},       {"windows.dsk", 128, 128},  {"self.go1", 128, 128},
-    {"overscan.dsk", 128, 128},
+    {"overscan.dsk", 128, 128}, {"mode0.scr", 128, 128},
 };
 
 // Files refused as their stream lacks what lies beside them: a pair's halves and a
@@ -55,6 +56,7 @@ protected:
         dir_ = new TempDir();
         dir_->Write("screen.scr", HeaderedScreen("SCREEN  SCR", SampleScreenImage()));
         dir_->Write("packed.scr", EncodeScreenBlocks(SampleScreenImage(), 4096));
+        dir_->Write("mode0.scr", HeaderedScreen("MODE0   SCR", RealScreenImage(0, 3)));
         dir_->Write("sample.dsk", SampleDiskImage(TestFormat::kData, true, 1));
         dir_->Write("system.dsk", SampleDiskImage(TestFormat::kSystem, false, 2));
         Bytes title = OnDisk(SampleWindowBody(161, 50));

@@ -131,8 +131,8 @@ TEST(RenderOptionsTest, AWrongCommandLineSaysWhatIsWrong) {
         // A value missing, or empty: the next argument is never taken for it.
         {{"--out-dir=", "OUT", "SCREEN"}, "--out-dir needs a value: a folder"},
         {{"--out-dir", "", "SCREEN"}, "--out-dir needs a value: a folder"},
-        {{"--mode=", "1", "SCREEN", "PNG"}, "--mode needs a value: 0, 1 or 2"},
-        {{"SCREEN", "PNG", "--mode"}, "--mode needs a value: 0, 1 or 2"},
+        {{"--mode=", "1", "SCREEN", "PNG"}, "--mode needs a value: 0, 1, 2 or auto"},
+        {{"SCREEN", "PNG", "--mode"}, "--mode needs a value: 0, 1, 2 or auto"},
         {{"--out-dir", "OUT", "SCREEN", "-rj"}, "--jobs needs a value: a number from 1 to 1024"},
         {{"--thumb="}, "--thumbnail needs a value: a size from 16 to 1024"},
         // Flags take no value, not even one that reads as "off".
@@ -177,7 +177,7 @@ TEST(RenderOptionsTest, NumbersAreTakenUpToTheirLimits) {
         std::string shown;  // in the usage
     };
     const Case cases[] = {
-        {"--mode", {"0", "2"}, {"3", "-1", "1x"}, "0, 1 or 2", "(0, 1 or 2)"},
+        {"--mode", {"0", "2", "auto"}, {"3", "-1", "1x", "Auto"}, "0, 1, 2 or auto", "(0, 1 or 2)"},
         {"--size",
          {"1x1", "16384x16384"},
          {"0x1", "1x16385", "16385x1", "1x", "x1", "100"},

@@ -1,5 +1,6 @@
 // The render command's thumbnails as file managers ask for them: what is
-// plainly no CPC picture gets none, and an output file that exists already
+// plainly no CPC picture gets none, a picture that says nothing of its mode is
+// shown in the mode its bytes show, and an output file that exists already
 // (made by the file manager, which reads it through a descriptor it holds)
 // gets the picture written into it.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/drawn_screens.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
@@ -85,6 +87,38 @@ TEST(RenderThumbnailTest, PlainlyNoCpcPictureGetsNone) {
         // The viewer's picture is still written of any file.
         EXPECT_EQ(RunTool({input, output}).status, 0);
     }
+}
+
+// A screen without a palette file: its thumbnail is in the mode its bytes
+// show, as --mode auto draws it, and --mode still chooses; a picture at its
+// own size stays in mode 1, as the viewer shows it, unless --mode auto asks.
+TEST(RenderThumbnailTest, ThumbnailsGuessTheModeAndPlainRendersDoNot) {
+    TempDir dir;
+    int checked = 0;
+    for (const DrawnScreen& screen : DrawnScreens()) {
+        if (screen.name != "mode 0 scene" && screen.name != "mode 2 text") continue;
+        SCOPED_TRACE(screen.name);
+        ++checked;
+        std::string input = dir.Write("picture.scr", Concat(DiskHeader(), screen.image));
+        std::string mode = std::to_string(screen.mode);
+        auto made = [&](std::vector<std::string> arguments) {
+            std::string output = dir.File("out.png");
+            arguments.insert(arguments.end(), {input, output});
+            ToolRun run = RunTool(arguments);
+            EXPECT_EQ(run.status, 0) << run.err;
+            return ReadFileBytes(output);
+        };
+        Bytes thumbnail = made({"--thumbnail", "128"});
+        EXPECT_EQ(thumbnail, made({"--thumbnail", "128", "--mode", mode}));
+        EXPECT_EQ(thumbnail, made({"--thumbnail", "128", "--mode", "auto"}));
+        EXPECT_NE(thumbnail, made({"--thumbnail", "128", "--mode", "1"}));
+        EXPECT_EQ(made({}), made({"--mode", "1"}));
+        EXPECT_NE(made({}), made({"--mode", mode}));
+        EXPECT_EQ(made({"--mode", "auto"}), made({"--mode", mode}));
+        EXPECT_EQ(made({"--size", "320x200", "--mode", "auto"}),
+                  made({"--size", "320x200", "--mode", mode}));
+    }
+    EXPECT_EQ(checked, 2);
 }
 
 // The file manager made the file, empty, and keeps reading it through a

@@ -21,6 +21,7 @@
 #include "tests/support/screen_samples.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/window_fixtures.h"
 #include "qpv_version.h"
 #include "render/picture_scale.h"
 #include "tests/support/png_read.h"
@@ -792,6 +793,44 @@ TEST(RenderToolTest, InfoTellsWhatEachFileIs) {
     EXPECT_EQ(Lines(RunTool({"--info", "-r", dir.path().string()}).out).size(), 5u);
 }
 
+// mode_from tells where the mode came from: the palette file, the built-in
+// palette (whose mode 1 --mode may change), or with --mode auto a guess from
+// the bytes of a screen or window that has no palette file.
+TEST(RenderToolTest, InfoTellsWhereTheModeCameFrom) {
+    TempDir dir;
+    Bytes mode0 = RealScreenImage(0, 3);
+    std::string alone = dir.Write("alone.scr", mode0);
+    std::string beside = dir.Write("beside.scr", mode0);
+    dir.Write("beside.pal", FixturePalette(2));
+    std::string window = dir.Write("text.win", OnDisk(WindowOfScreen(mode0, 320, 100)));
+    struct Case {
+        std::vector<std::string> options;
+        std::string file;
+        int mode;
+        const char* from;
+    };
+    const Case cases[] = {
+        {{}, alone, 1, "built-in"},
+        {{"--mode", "2"}, alone, 2, "built-in"},
+        {{"--mode", "auto"}, alone, 0, "guess"},
+        {{}, beside, 2, "palette"},
+        {{"--mode", "auto"}, beside, 2, "palette"},
+        {{}, window, 1, "built-in"},
+        {{"--mode", "auto"}, window, 0, "guess"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"--info"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(c.file);
+        ToolRun run = RunTool(arguments);
+        SCOPED_TRACE(c.file + (c.options.empty() ? "" : " --mode " + c.options[1]));
+        ASSERT_EQ(run.status, 0) << run.err;
+        nlohmann::json info = nlohmann::json::parse(run.out);
+        EXPECT_EQ(info["mode"], c.mode);
+        EXPECT_EQ(info["mode_from"], c.from);
+    }
+}
+
 TEST(RenderToolTest, ProgressOnATerminalAndASummaryAtTheEnd) {
     ScreenTree tree;
     std::string out = tree.dir.File("out");
@@ -828,7 +867,6 @@ TEST(RenderToolTest, VersionAndCollectionUsageMistakes) {
         {"--jobs", "0", "--out-dir", folder, screen},
         {"-j", "many", "--out-dir", folder, screen},
         {"--recursive", screen, output},
-        {"--info", "--mode", "1", screen},
         {"--info", "--out-dir", folder, screen},
         {"--info"},
     };

@@ -30,18 +30,6 @@ using Json = nlohmann::json;
 // The screen whose top left the windows are.
 const Bytes kScreen = SampleScreenImage();
 
-// The rows of a `width` x `height` window cut from the top left of `screen`:
-// the first ceil(width / 8) bytes of each of its first lines.
-Bytes WindowOfScreen(const Bytes& screen, int32_t width, int32_t height) {
-    size_t rowBytes = size_t(width + 7) / 8;
-    Bytes rows;
-    for (int32_t y = 0; y < height; ++y) {
-        auto line = screen.begin() + (y % 8) * 2048 + (y / 8) * 80;
-        rows.insert(rows.end(), line, line + std::ptrdiff_t(rowBytes));
-    }
-    return WindowBody(rows, uint16_t(width), uint8_t(height));
-}
-
 // Checks that the pens of `window` are those of the top left of `screen`.
 void ExpectTopLeftPens(const IndexedPng& window, const IndexedPng& screen) {
     int differences = 0;

@@ -1,5 +1,6 @@
 // The thumbnail of a file's bytes, as the Explorer thumbnail provider draws
-// it: which screen of a disk image it takes, and what it refuses. (That its
+// it: which screen of a disk image it takes, the mode it shows a screen in,
+// and what it refuses. (That its
 // pixels are the render command's --thumbnail is checked through the DLL
 // itself, under Wine, by explorer_thumbnail_test.)
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 
 #include "disk/disk_image.h"
 #include "file_picture/thumbnail_picture.h"
+#include "render/screen_render.h"
+#include "tests/support/drawn_screens.h"
 #include "tests/support/disk_writer.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/screen_samples.h"
@@ -49,6 +52,25 @@ TEST(ThumbnailPictureTest, DiskImageGivesItsFirstReadableScreenWithItsPalette) {
     EXPECT_NE(Drawn(DiskOf({kPicture})).pixels, withPalette.pixels);
     EXPECT_EQ(withPalette.width, kSide);
     EXPECT_EQ(withPalette.height, ThumbnailHeight(kSide));
+}
+
+// A file with no palette file beside it is drawn in the mode its bytes show,
+// in the built-in palette's pens, as the render command's --thumbnail draws it.
+TEST(ThumbnailPictureTest, AScreenIsShownInTheModeItsBytesShow) {
+    int checked = 0;
+    for (const DrawnScreen& screen : DrawnScreens()) {
+        if (screen.name != "mode 0 scene" && screen.name != "mode 2 text") continue;
+        SCOPED_TRACE(screen.name);
+        ++checked;
+        IndexedBitmap bitmap{};
+        ASSERT_TRUE(
+            CreateIndexedBitmap(&bitmap, kPictureWidth, kPictureHeight, kPictureBitsPerPixel));
+        RenderScreen(&bitmap, screen.image.data(), screen.mode, BuiltInPaletteRecord());
+        RgbPicture expected = MakeThumbnail(&bitmap, kSide);
+        ReleaseIndexedBitmap(&bitmap);
+        EXPECT_EQ(Drawn(HeaderedScreen("PICTURE SCR", screen.image)).pixels, expected.pixels);
+    }
+    EXPECT_EQ(checked, 2);
 }
 
 TEST(ThumbnailPictureTest, RefusesWhatHoldsNoPicture) {

@@ -6,27 +6,6 @@
 
 namespace {
 
-// The screen byte of the pens of its pixels, left to right (2 in mode 0, 4 in
-// mode 1, 8 in mode 2), by the bit order of each mode: in mode 0 the left
-// pixel's pen bits 0 to 3 are byte bits 7, 3, 5 and 1, the right one's 6, 2, 4
-// and 0; in mode 1 pixel i's bits 0 and 1 are byte bits 7 - i and 3 - i; in
-// mode 2 pixel i is bit 7 - i.
-uint8_t ScreenByte(int mode, const uint8_t* pens) {
-    unsigned byte = 0;
-    if (mode == 0) {
-        const int bits[2][4] = {{7, 3, 5, 1}, {6, 2, 4, 0}};
-        for (int pixel = 0; pixel < 2; ++pixel)
-            for (int bit = 0; bit < 4; ++bit)
-                if (pens[pixel] >> bit & 1) byte |= 1u << bits[pixel][bit];
-    } else if (mode == 1) {
-        for (int pixel = 0; pixel < 4; ++pixel)
-            byte |= (pens[pixel] & 1u) << (7 - pixel) | (pens[pixel] >> 1 & 1u) << (3 - pixel);
-    } else {
-        for (int pixel = 0; pixel < 8; ++pixel) byte |= (pens[pixel] & 1u) << (7 - pixel);
-    }
-    return uint8_t(byte);
-}
-
 // A number from the position alone, for texture that does not change with the
 // order of drawing.
 uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
@@ -110,6 +89,25 @@ struct Scene {
 };
 
 }  // namespace
+
+// In mode 0 the left pixel's pen bits 0 to 3 are byte bits 7, 3, 5 and 1, the
+// right one's 6, 2, 4 and 0; in mode 1 pixel i's bits 0 and 1 are byte bits
+// 7 - i and 3 - i; in mode 2 pixel i is bit 7 - i.
+uint8_t ScreenByte(int mode, const uint8_t* pens) {
+    unsigned byte = 0;
+    if (mode == 0) {
+        const int bits[2][4] = {{7, 3, 5, 1}, {6, 2, 4, 0}};
+        for (int pixel = 0; pixel < 2; ++pixel)
+            for (int bit = 0; bit < 4; ++bit)
+                if (pens[pixel] >> bit & 1) byte |= 1u << bits[pixel][bit];
+    } else if (mode == 1) {
+        for (int pixel = 0; pixel < 4; ++pixel)
+            byte |= (pens[pixel] & 1u) << (7 - pixel) | (pens[pixel] >> 1 & 1u) << (3 - pixel);
+    } else {
+        for (int pixel = 0; pixel < 8; ++pixel) byte |= (pens[pixel] & 1u) << (7 - pixel);
+    }
+    return uint8_t(byte);
+}
 
 Bytes SampleScreenImage() {
     Bytes image(16384);

@@ -4,8 +4,13 @@
 #define QPV_TESTS_SUPPORT_SCREEN_SAMPLES_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "tests/support/test_files.h"
+
+// The screen byte of the pens of its pixels, left to right: 2 in mode 0, 4 in
+// mode 1, 8 in mode 2, in the bit order of each mode.
+uint8_t ScreenByte(int mode, const uint8_t* pens);
 
 // 16,384 bytes of video memory: each line is half flat bands of colour (long
 // runs) and half noise, so it holds every kind of token once compressed.

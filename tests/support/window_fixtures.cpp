@@ -24,6 +24,20 @@ Bytes SampleWindowBody(int32_t width, int32_t height) {
     return WindowBody(WindowRows(width, height), uint16_t(width), uint8_t(height));
 }
 
+Bytes ScreenRows(const Bytes& screen, size_t left, size_t rowBytes, size_t top, size_t height) {
+    Bytes rows;
+    for (size_t y = top; y < top + height; ++y) {
+        auto line = screen.begin() + std::ptrdiff_t(y % 8 * 2048 + y / 8 * 80 + left);
+        rows.insert(rows.end(), line, line + std::ptrdiff_t(rowBytes));
+    }
+    return rows;
+}
+
+Bytes WindowOfScreen(const Bytes& screen, int32_t width, int32_t height) {
+    Bytes rows = ScreenRows(screen, 0, size_t(width + 7) / 8, 0, size_t(height));
+    return WindowBody(rows, uint16_t(width), uint8_t(height));
+}
+
 Bytes OnDisk(const Bytes& body, const std::string& name) {
     Bytes file = Concat(DiskHeaderFor(name, 2, 0x4000, uint32_t(body.size()), 0), body);
     file.resize((file.size() + 127) / 128 * 128, 0xE5);

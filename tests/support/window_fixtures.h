@@ -20,6 +20,15 @@ Bytes WindowBody(const Bytes& rows, uint16_t width, uint8_t height);
 // WindowBody of WindowRows.
 Bytes SampleWindowBody(int32_t width, int32_t height);
 
+// The rows of `rowBytes` bytes from byte `left` of the lines `top` on of the
+// 16,384-byte screen image `screen`, one after the other, as a window holds
+// them.
+Bytes ScreenRows(const Bytes& screen, size_t left, size_t rowBytes, size_t top, size_t height);
+
+// The body of a `width` x `height` window cut from the top left of `screen`:
+// the first ceil(width / 8) bytes of each of its first lines, and the trailer.
+Bytes WindowOfScreen(const Bytes& screen, int32_t width, int32_t height);
+
 // `body` as a file named `name` (8 + 3 characters) on a disk: a disk header
 // giving its length, the body, and the last record padded out with 0xE5 (the
 // filler of a fresh disk) up to a multiple of 128 bytes.
