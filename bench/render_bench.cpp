@@ -5,7 +5,8 @@
 // and a fill or copy per token costs more than the decoder's own stores. Each
 // compressed load shows its tokens and its time per token instead, on a
 // picture-like screen (a real screen's mix of runs and literals), a blank one
-// (the fewest tokens) and noise (long stretches of literals).
+// (the fewest tokens) and noise (long stretches of literals). Beside them, a
+// screen's thumbnail made from its drawn bitmap.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "picture/screen_file.h"
+#include "render/picture_scale.h"
 #include "render/screen_render.h"
 #include "tests/support/screen_decoder_stepwise.h"
 #include "tests/support/screen_samples.h"
@@ -184,5 +186,26 @@ void BM_RenderScreen(benchmark::State& state) {
     ReleaseIndexedBitmap(&bitmap);
 }
 BENCHMARK(BM_RenderScreen)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2);
+
+// A screen's thumbnail, its area average alone, on a picture-like screen in
+// each mode, 256 and 128 wide: the rate is per picture pixel, of the 128,000.
+void BM_MakeThumbnail(benchmark::State& state) {
+    int mode = int(state.range(0));
+    Bytes image = RealScreenImage(mode, 3);
+    IndexedBitmap bitmap;
+    if (!CreateIndexedBitmap(&bitmap, kPictureWidth, kPictureHeight, kPictureBitsPerPixel)) {
+        state.SkipWithError("no memory for the bitmap");
+        return;
+    }
+    RenderScreen(&bitmap, image.data(), mode, BuiltInPaletteRecord());
+    for (auto _ : state) {
+        RgbPicture thumbnail = MakeThumbnail(&bitmap, int32_t(state.range(1)));
+        benchmark::DoNotOptimize(thumbnail.pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPictureWidth * kPictureHeight);
+    ReleaseIndexedBitmap(&bitmap);
+}
+BENCHMARK(BM_MakeThumbnail)->ArgNames({"mode", "side"})->ArgsProduct({{0, 1, 2}, {256, 128}});
 
 }  // namespace
