@@ -97,6 +97,20 @@ public:
         readRun();
     }
 
+    // Holds the tracks that the records of the files of `catalogue` that
+    // are not invalid lie on, before they are looked at.
+    void HoldFileTracks(const std::vector<CatalogueFile>& catalogue, DiskFormat format) {
+        if (InMemory()) return;
+        std::vector<size_t> tracks;
+        for (const CatalogueFile& found : catalogue)
+            if (found.file.error.empty())
+                for (const SectorRun& run : found.runs)
+                    tracks.push_back(PlaceOfSector(format, run.sector).track);
+        std::sort(tracks.begin(), tracks.end());
+        tracks.erase(std::unique(tracks.begin(), tracks.end()), tracks.end());
+        Hold(tracks);
+    }
+
     // Track `number` of the first side.
     const DiskTrack& Track(size_t number) {
         std::optional<DiskTrack>& track = tracks_[number];
@@ -315,15 +329,7 @@ int ReadImage(ImageReader* reader, DiskImage* image, bool held, std::vector<uint
     uint8_t directory[kDirectorySize];
     if (!ReadDirectory(reader, image->format, directory, error)) return 0;
     std::vector<CatalogueFile> catalogue = ReadCatalogue(directory, image->format);
-    // The tracks the files' records lie on, read before they are looked at.
-    std::vector<size_t> tracks;
-    for (const CatalogueFile& found : catalogue)
-        if (found.file.error.empty())
-            for (const SectorRun& run : found.runs)
-                tracks.push_back(PlaceOfSector(image->format, run.sector).track);
-    std::sort(tracks.begin(), tracks.end());
-    tracks.erase(std::unique(tracks.begin(), tracks.end()), tracks.end());
-    reader->Hold(tracks);
+    reader->HoldFileTracks(catalogue, image->format);
     for (CatalogueFile& found : catalogue) {
         DiskFile& file = found.file;
         if (file.error.empty())
