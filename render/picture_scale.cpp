@@ -137,33 +137,37 @@ struct ColumnPlan {
 constexpr int kLaneBits = 21;
 constexpr uint64_t kLaneMask = (uint64_t(1) << kLaneBits) - 1;
 
-// The sum of `perColumn` (N when it is not 0) pens of `row` from `start`, as
-// `weights` weigh them, in packed colours: one column's row sum. A column
-// that lies inside a run of one pen, as most do, is that pen's colour times
-// the weights' sum, `total`.
-template <size_t N>
-uint64_t PackedColumn(const uint8_t* row, const uint64_t* packed, const uint32_t* weights,
-                      size_t perColumn, uint64_t total) {
-    uint64_t sum = 0;
-    if constexpr (N != 0) {
-        bool onePen = true;
-        for (size_t k = 1; k < N; ++k) onePen &= row[k] == row[0];
-        if (onePen) return total * packed[row[0]];
-        for (size_t k = 0; k < N; ++k) sum += weights[k] * packed[row[k]];
-    } else {
-        for (size_t k = 0; k < perColumn; ++k) sum += weights[k] * packed[row[k]];
-    }
-    return sum;
-}
-
-// The row sums of picture row `row` for every output column of `plan`.
-template <size_t N>
-void PackedRow(const uint8_t* row, const uint64_t* packed, const ColumnPlan& plan, int32_t width,
-               uint64_t* sums) {
+// The row sums of picture row `row` for every output column of `plan`, each
+// channel in its `Cell`, as the output row has its bytes: each column's
+// `perColumn` (N when it is not 0) pens from its start weighed and summed in
+// packed colours. A column that lies inside a run of one pen, as most do,
+// takes that pen's colour times the weights' sum from `uniform`.
+template <size_t N, typename Cell>
+void SumRow(const uint8_t* row, const uint64_t* packed, const Cell (*uniform)[3],
+            const ColumnPlan& plan, int32_t width, Cell* sums) {
     const uint32_t* weights = plan.weights.data();
     size_t n = plan.perColumn;
-    for (int32_t x = 0; x < width; ++x, weights += n)
-        sums[x] = PackedColumn<N>(row + plan.start[size_t(x)], packed, weights, n, plan.total);
+    for (int32_t x = 0; x < width; ++x, weights += n, sums += 3) {
+        const uint8_t* pens = row + plan.start[size_t(x)];
+        uint64_t sum = 0;
+        if constexpr (N != 0) {
+            bool onePen = true;
+            for (size_t k = 1; k < N; ++k) onePen &= pens[k] == pens[0];
+            if (onePen) {
+                const Cell* colour = uniform[pens[0]];
+                sums[0] = colour[0];
+                sums[1] = colour[1];
+                sums[2] = colour[2];
+                continue;
+            }
+            for (size_t k = 0; k < N; ++k) sum += weights[k] * packed[pens[k]];
+        } else {
+            for (size_t k = 0; k < n; ++k) sum += weights[k] * packed[pens[k]];
+        }
+        sums[0] = Cell(sum & kLaneMask);
+        sums[1] = Cell(sum >> kLaneBits & kLaneMask);
+        sums[2] = Cell(sum >> (2 * kLaneBits));
+    }
 }
 
 // Picture rows' sums of `rowLength` cells, made when an output row first
@@ -237,22 +241,28 @@ void AverageAreas(const IndexedBitmap* bitmap, const AreaShares& columns, const 
     for (int pen = 0; pen < tableColours; ++pen)
         packed[pen] = uint64_t(colours[pen].rgbRed) | uint64_t(colours[pen].rgbGreen) << kLaneBits |
                       uint64_t(colours[pen].rgbBlue) << (2 * kLaneBits);
-    auto sumRow = [&](const uint8_t* row, uint64_t* sums) {
+    Cell uniform[256][3] = {};
+    for (int pen = 0; pen < tableColours; ++pen) {
+        uniform[pen][0] = Cell(plan.total * colours[pen].rgbRed);
+        uniform[pen][1] = Cell(plan.total * colours[pen].rgbGreen);
+        uniform[pen][2] = Cell(plan.total * colours[pen].rgbBlue);
+    }
+    auto sumRow = [&](const uint8_t* row, Cell* sums) {
         switch (plan.perColumn) {
             case 1:
-                return PackedRow<1>(row, packed, plan, width, sums);
+                return SumRow<1>(row, packed, uniform, plan, width, sums);
             case 2:
-                return PackedRow<2>(row, packed, plan, width, sums);
+                return SumRow<2>(row, packed, uniform, plan, width, sums);
             case 3:
-                return PackedRow<3>(row, packed, plan, width, sums);
+                return SumRow<3>(row, packed, uniform, plan, width, sums);
             case 4:
-                return PackedRow<4>(row, packed, plan, width, sums);
+                return SumRow<4>(row, packed, uniform, plan, width, sums);
             case 5:
-                return PackedRow<5>(row, packed, plan, width, sums);
+                return SumRow<5>(row, packed, uniform, plan, width, sums);
             case 6:
-                return PackedRow<6>(row, packed, plan, width, sums);
+                return SumRow<6>(row, packed, uniform, plan, width, sums);
             default:
-                return PackedRow<0>(row, packed, plan, width, sums);
+                return SumRow<0>(row, packed, uniform, plan, width, sums);
         }
     };
 
@@ -261,7 +271,6 @@ void AverageAreas(const IndexedBitmap* bitmap, const AreaShares& columns, const 
     // screen's flat areas and repeated lines) takes its sums.
     size_t rowLength = size_t(width) * 3;
     RowSums<Cell> rows(lines, thumbnail->height, rowLength);
-    std::vector<uint64_t> packedSums(static_cast<size_t>(width));
     const uint8_t* lastRow = nullptr;
     const Cell* lastSums = nullptr;
     size_t rowBytes = size_t(BitmapWidth(bitmap));
@@ -271,13 +280,7 @@ void AverageAreas(const IndexedBitmap* bitmap, const AreaShares& columns, const 
             if (lastRow != nullptr && std::memcmp(row, lastRow, rowBytes) == 0) {
                 if (sums != lastSums) std::memcpy(sums, lastSums, rowLength * sizeof *sums);
             } else {
-                sumRow(row, packedSums.data());
-                for (size_t x = 0; x < size_t(width); ++x) {
-                    uint64_t sum = packedSums[x];
-                    sums[3 * x] = Cell(sum & kLaneMask);
-                    sums[3 * x + 1] = Cell(sum >> kLaneBits & kLaneMask);
-                    sums[3 * x + 2] = Cell(sum >> (2 * kLaneBits));
-                }
+                sumRow(row, sums);
             }
             lastRow = row;
             lastSums = sums;
