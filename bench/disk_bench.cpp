@@ -6,10 +6,16 @@
 // then each screen file extracted with its palette file and opened through the
 // viewer's open, as the render command does; the loose files are opened from
 // memory through the same open. The ratio of the two drawings is what the disk
-// layer adds.
+// layer adds. Reading the image file: the same image read from a file in the
+// page cache, for its catalogue alone (as the inputs are gathered) and with its
+// files' bytes (as its first file is rendered), with the calls that read it a
+// pass (the process's read calls, from /proc/self/io) beside the tracks it
+// uses, the floor of one read a track.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
+#include <set>
 #include <memory>
 #include <string>
 #include <utility>
@@ -129,6 +135,61 @@ void BM_DrawEveryScreenOnDisk(benchmark::State& state) {
     if (drawn != kScreens) state.SkipWithError("not every screen was drawn");
 }
 BENCHMARK(BM_DrawEveryScreenOnDisk);
+
+// The process's read calls so far (syscr in /proc/self/io), or -1.
+int64_t ReadCalls() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value;
+    while (io >> key >> value)
+        if (key == "syscr:") return value;
+    return -1;
+}
+
+// The first-side tracks that the image's directory and readable files lie on.
+size_t TracksUsed(const Bytes& disk) {
+    DiskImage image;
+    std::string error;
+    ReadDiskImage(disk, &image, &error);
+    std::vector<size_t> trackOffsets;
+    DiskLayout layout = FormattedDisk(TestFormat::kData, false, 1);
+    WriteDiskImage(layout, &trackOffsets);
+    std::set<size_t> tracks = {0};  // the directory's
+    for (const DiskFile& file : image.files)
+        for (const DiskSpan& span : file.spans)
+            tracks.insert(
+                size_t(std::upper_bound(trackOffsets.begin(), trackOffsets.end(), span.offset) -
+                       trackOffsets.begin()) -
+                1);
+    return tracks.size();
+}
+
+void ReadImageFile(benchmark::State& state, bool withBytes) {
+    TempDir dir;
+    Bytes disk = ScreensDisk(ScreenFiles());
+    std::string path = dir.Write("game.dsk", disk);
+    int64_t before = ReadCalls();
+    for (auto _ : state) {
+        DiskImage image;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!ReadDiskImageFile(path.c_str(), withBytes ? &bytes : nullptr, &image, &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    int64_t after = ReadCalls();
+    if (before >= 0 && after >= 0 && state.iterations() > 0)
+        state.counters["reads"] = double(after - before) / double(state.iterations());
+    state.counters["tracks_used"] = double(TracksUsed(disk));
+}
+
+void BM_ReadImageFileCatalogue(benchmark::State& state) { ReadImageFile(state, false); }
+BENCHMARK(BM_ReadImageFileCatalogue);
+
+void BM_ReadImageFileWithBytes(benchmark::State& state) { ReadImageFile(state, true); }
+BENCHMARK(BM_ReadImageFileWithBytes);
 
 // The same screen files and palette files already in memory, opened through
 // the same open.

@@ -7,7 +7,8 @@
 // picture-like screen (a real screen's mix of runs and literals), a blank one
 // (the fewest tokens) and noise (long stretches of literals). The mode guess,
 // which a thumbnail makes before it draws, beside the render of the same
-// screen: it is to take at most a tenth of its time.
+// screen: it is to take at most a tenth of its time. Beside them, a screen's
+// thumbnail made from its drawn bitmap.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "picture/mode_guess.h"
 #include "picture/screen_file.h"
 #include "render/overscan_render.h"
+#include "render/picture_scale.h"
 #include "render/screen_render.h"
 #include "tests/support/drawn_screens.h"
 #include "tests/support/screen_decoder_stepwise.h"
@@ -261,5 +263,26 @@ void BM_GuessScreenModeDrawn(benchmark::State& state) {
     GuessOf(state, screens);
 }
 BENCHMARK(BM_GuessScreenModeDrawn);
+
+// A screen's thumbnail, its area average alone, on a picture-like screen in
+// each mode, 256 and 128 wide: the rate is per picture pixel, of the 128,000.
+void BM_MakeThumbnail(benchmark::State& state) {
+    int mode = int(state.range(0));
+    Bytes image = RealScreenImage(mode, 3);
+    IndexedBitmap bitmap;
+    if (!CreateIndexedBitmap(&bitmap, kPictureWidth, kPictureHeight, kPictureBitsPerPixel)) {
+        state.SkipWithError("no memory for the bitmap");
+        return;
+    }
+    RenderScreen(&bitmap, image.data(), mode, BuiltInPaletteRecord());
+    for (auto _ : state) {
+        RgbPicture thumbnail = MakeThumbnail(&bitmap, int32_t(state.range(1)));
+        benchmark::DoNotOptimize(thumbnail.pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPictureWidth * kPictureHeight);
+    ReleaseIndexedBitmap(&bitmap);
+}
+BENCHMARK(BM_MakeThumbnail)->ArgNames({"mode", "side"})->ArgsProduct({{0, 1, 2}, {256, 128}});
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "disk/image_file.h"
@@ -22,34 +23,93 @@ std::string Hex(uint8_t value) {
     return text;
 }
 
-// The bytes of an image, `size` of them, read a piece at a time: `read` puts
-// `count` bytes from `offset` (inside `size`) into its buffer, false when that
-// fails.
+// The bytes of an image, `size` of them: in memory at `bytes` when there is
+// no `read`, else read a piece at a time: `read` puts `count` bytes from
+// `offset` (inside `size`) into its buffer, false when that fails.
 struct ImageSource {
     size_t size;
+    const uint8_t* bytes;
     std::function<bool(size_t offset, size_t count, uint8_t* data)> read;
 };
 
+// The bytes of a standard nine-sector track of 512-byte sectors, which the
+// first read of an image file takes with the disk information block.
+constexpr size_t kNineSectorTrackSize = kTrackInfoSize + 9 * 512;
+
 // The reading of one image: its disk information block, and the tracks of the
-// first side as they are first needed.
+// first side as they are first needed. From a file, each track is read whole,
+// and the tracks that lie one after another in the file and are needed
+// together are read in one call; only those tracks are held, and only while
+// the image is read.
 class ImageReader {
 public:
     explicit ImageReader(const ImageSource& source) : source_(source) {}
 
-    // Reads the disk information block; false with why.
+    // Reads the disk information block; false with why. From a file, the same
+    // read takes as much of track 0 as a nine-sector track holds.
     bool ReadInfo(std::string* error) {
-        uint8_t head[kDiskInfoSize];
         size_t length = std::min(source_.size, kDiskInfoSize);
-        if (!Read(0, length, head)) return false;
-        if (!ReadDiskInfo(head, length, &info_, error)) return false;
+        head_ = source_.bytes;
+        if (!InMemory()) {
+            if (!ReadPart(0, std::min(source_.size, kDiskInfoSize + kNineSectorTrackSize)))
+                return false;
+            head_ = parts_.back().bytes.get();
+        }
+        headLength_ = length;
+        if (!ReadDiskInfo(head_, length, &info_, error)) return false;
         // Bytes after the last declared track are no part of the image.
         size_ = std::min(source_.size, info_.declaredSize);
         tracks_.assign(size_t(info_.trackCount), std::nullopt);
         return true;
     }
 
+    // The first bytes of the image as ReadInfo read them, at most
+    // kDiskInfoSize; none when that read failed.
+    std::span<const uint8_t> head() const { return {head_, head_ == nullptr ? 0 : headLength_}; }
+
     const DiskInfo& info() const { return info_; }
     bool failed() const { return failed_; }
+
+    // Holds the first side's tracks `numbers` (ascending) that are on the
+    // image and not held yet: each run of them that lie one after another in
+    // the file in one read.
+    void Hold(const std::vector<size_t>& numbers) {
+        if (InMemory()) return;
+        size_t start = 0, end = 0;  // the run gathered; tracks start after the information block
+        auto readRun = [&] {
+            if (end > start) ReadPart(start, end - start);
+            start = end = 0;
+        };
+        for (size_t number : numbers) {
+            if (number >= tracks_.size()) continue;
+            size_t index = number * size_t(info_.sides);
+            DiskTrack unused;
+            if (!TrackIsStored(info_, index, size_, &unused)) continue;
+            size_t offset = info_.trackOffsets[index];
+            size_t size = info_.trackSizes[index];
+            if (Held(offset, size) != nullptr) continue;
+            if (offset != end) {
+                readRun();
+                start = offset;
+            }
+            end = offset + size;
+        }
+        readRun();
+    }
+
+    // Holds the tracks that the records of the files of `catalogue` that
+    // are not invalid lie on, before they are looked at.
+    void HoldFileTracks(const std::vector<CatalogueFile>& catalogue, DiskFormat format) {
+        if (InMemory()) return;
+        std::vector<size_t> tracks;
+        for (const CatalogueFile& found : catalogue)
+            if (found.file.error.empty())
+                for (const SectorRun& run : found.runs)
+                    tracks.push_back(PlaceOfSector(format, run.sector).track);
+        std::sort(tracks.begin(), tracks.end());
+        tracks.erase(std::unique(tracks.begin(), tracks.end()), tracks.end());
+        Hold(tracks);
+    }
 
     // Track `number` of the first side.
     const DiskTrack& Track(size_t number) {
@@ -58,12 +118,15 @@ public:
         track.emplace();
         size_t index = number * size_t(info_.sides);
         if (!TrackIsStored(info_, index, size_, &*track)) return *track;
-        uint8_t block[kTrackInfoSize];
-        if (!Read(info_.trackOffsets[index], kTrackInfoSize, block)) {
+        size_t offset = info_.trackOffsets[index];
+        size_t size = info_.trackSizes[index];
+        if (Held(offset, size) == nullptr) Hold({number});
+        const uint8_t* bytes = Held(offset, size);
+        if (bytes == nullptr) {
             track->error = "cannot be read";
             return *track;
         }
-        *track = ReadTrack(info_, index, block);
+        *track = ReadTrack(info_, index, bytes);
         return *track;
     }
 
@@ -97,17 +160,60 @@ public:
         return true;
     }
 
+    // Puts `count` bytes from `offset` into `data`: from the tracks held, or
+    // else read from the file.
     bool Read(size_t offset, size_t count, uint8_t* data) {
-        if (count == 0) return !failed_;
-        if (failed_ || !source_.read(offset, count, data)) failed_ = true;
+        if (count == 0 || failed_) return !failed_;
+        if (const uint8_t* held = Held(offset, count)) {
+            std::memcpy(data, held, count);
+            return true;
+        }
+        if (InMemory() || !source_.read(offset, count, data)) failed_ = true;
         return !failed_;
     }
 
 private:
+    // A part of the image file read in one call.
+    struct Part {
+        size_t offset;
+        size_t size;
+        std::unique_ptr<uint8_t[]> bytes;
+    };
+
+    bool InMemory() const { return !source_.read; }
+
+    // Where the `count` bytes from `offset` are held; nullptr when they are not.
+    const uint8_t* Held(size_t offset, size_t count) const {
+        if (InMemory())
+            return offset <= source_.size && count <= source_.size - offset ? source_.bytes + offset
+                                                                            : nullptr;
+        for (const Part& part : parts_)
+            if (offset >= part.offset && offset - part.offset <= part.size &&
+                count <= part.size - (offset - part.offset))
+                return part.bytes.get() + (offset - part.offset);
+        return nullptr;
+    }
+
+    // Reads and holds the `count` bytes of the file from `offset`.
+    bool ReadPart(size_t offset, size_t count) {
+        if (failed_) return false;
+        Part part{offset, count,
+                  std::unique_ptr<uint8_t[]>(new uint8_t[std::max<size_t>(count, 1)])};
+        if (count != 0 && !source_.read(offset, count, part.bytes.get())) {
+            failed_ = true;
+            return false;
+        }
+        parts_.push_back(std::move(part));
+        return true;
+    }
+
     const ImageSource& source_;
     DiskInfo info_{};
     size_t size_ = 0;
+    const uint8_t* head_ = nullptr;
+    size_t headLength_ = 0;
     std::vector<std::optional<DiskTrack>> tracks_;
+    std::vector<Part> parts_;
     bool failed_ = false;
 };
 
@@ -233,7 +339,9 @@ int ReadImage(ImageReader* reader, DiskImage* image, bool held, std::vector<uint
     if (!DetectFormat(reader, &image->format, error)) return 0;
     uint8_t directory[kDirectorySize];
     if (!ReadDirectory(reader, image->format, directory, error)) return 0;
-    for (CatalogueFile& found : ReadCatalogue(directory, image->format)) {
+    std::vector<CatalogueFile> catalogue = ReadCatalogue(directory, image->format);
+    reader->HoldFileTracks(catalogue, image->format);
+    for (CatalogueFile& found : catalogue) {
         DiskFile& file = found.file;
         if (file.error.empty())
             file.error = LocateFile(reader, image->format, found.runs, &file.spans);
@@ -256,11 +364,7 @@ int Fail(DiskImage* image) {
 
 int ReadDiskImage(std::span<const uint8_t> bytes, DiskImage* image, std::string* error) {
     *image = DiskImage{};
-    ImageSource source{bytes.size(), [bytes](size_t offset, size_t count, uint8_t* data) {
-                           // No bytes may be no buffer, which memcpy must not be given.
-                           if (count != 0) std::memcpy(data, bytes.data() + offset, count);
-                           return true;
-                       }};
+    ImageSource source{bytes.size(), bytes.data(), nullptr};
     ImageReader reader(source);
     if (!ReadImage(&reader, image, false, nullptr, error)) return Fail(image);
     return 1;
@@ -294,12 +398,14 @@ int ReadDiskImageFile(const char* path, std::vector<uint8_t>* bytes, DiskImage* 
     }
     // A file larger than memory can address is read only as far as it can.
     size_t size = size_t(std::min<uint64_t>(uint64_t(found->file.size), SIZE_MAX));
-    ImageSource source{size, [&file](size_t offset, size_t count, uint8_t* data) {
+    ImageSource source{size, nullptr, [&file](size_t offset, size_t count, uint8_t* data) {
                            return file.Read(offset, count, data);
                        }};
-    uint8_t head[kDiskInfoSize];
-    size_t headLength = std::min(size, kDiskInfoSize);
-    if (source.read(0, headLength, head)) found->signature = IsDiskImageSignature(head, headLength);
+    ImageReader reader(source);
+    std::vector<uint8_t> held;
+    int read = ReadImage(&reader, image, true, bytes != nullptr ? &held : nullptr, error);
+    std::span<const uint8_t> head = reader.head();
+    found->signature = IsDiskImageSignature(head.data(), head.size());
     if (start != nullptr) {
         start->clear();
         if (!found->signature) {
@@ -307,9 +413,6 @@ int ReadDiskImageFile(const char* path, std::vector<uint8_t>* bytes, DiskImage* 
             if (!source.read(0, start->size(), start->data())) start->clear();
         }
     }
-    ImageReader reader(source);
-    std::vector<uint8_t> held;
-    int read = ReadImage(&reader, image, true, bytes != nullptr ? &held : nullptr, error);
     if (reader.failed()) {
         // The file shrank while it was read, or a read failed.
         found->file.error = EIO;

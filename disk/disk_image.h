@@ -32,11 +32,14 @@ struct DiskFileFacts {
 };
 
 // Reads the image in the regular file at `path` into `image`, reading only
-// what the file system uses: the disk information block, the first side's
-// Track-Info blocks that are needed, the directory and, with `bytes`, the
-// sectors of the readable files, which `bytes` then holds back to back and
-// the files' spans point into. The file is opened once, without waiting (a
-// named pipe in its place does not block), and checked through the open.
+// the tracks the file system uses: the disk information block with as much of
+// track 0 as a nine-sector track holds, then each first-side track the
+// directory or a readable file needs, whole, those that lie one after another
+// in the file in one read. With `bytes`, the sectors of the readable files are
+// copied from them into `bytes`, back to back, which the files' spans point
+// into; the tracks are held only while the image is read. The file is opened
+// once, without waiting (a named pipe in its place does not block), and
+// checked through the open.
 // With `start`, a file that begins with neither signature leaves its first
 // `startLimit` bytes (all of them, when it is shorter) there, read through the
 // same open, so that a file that is no image need not be opened again.

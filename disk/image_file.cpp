@@ -19,6 +19,9 @@ bool ImageFile::Open(const char* path, FileFacts* facts) {
     *facts = FileFacts{0, 0};
     stream_ = std::fopen(path, "rb");
     if (stream_ == nullptr) return facts->error = OpenFailure(path), false;
+    // Each read in one call to the system: the stream's own buffer would
+    // read the bytes asked for 4 KB at a time.
+    std::setvbuf(stream_, nullptr, _IONBF, 0);
     struct _stat64 status;
     if (_fstat64(_fileno(stream_), &status) != 0) return facts->error = errno, false;
     if ((status.st_mode & _S_IFMT) != _S_IFREG) return facts->error = kNotRegularFile, false;

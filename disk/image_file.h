@@ -1,7 +1,7 @@
 // A disk image file read a piece at a time: opened once, without waiting (a
 // named pipe in its place does not block), checked to be a regular file
 // through the open, and read at the offsets asked for, so that only the parts
-// of a large image that are used are ever read or held.
+// of a large image that are used are ever read or held, each in one call.
 #ifndef QPV_DISK_IMAGE_FILE_H
 #define QPV_DISK_IMAGE_FILE_H
 

@@ -37,8 +37,8 @@ typedef std::vector<uint8_t, UnclearedAllocator<uint8_t>> ByteBuffer;
 // What a stream is made for; each implementation picks its own level for each,
 // from its measurements on picture-like screens (bench/png_bench).
 enum DeflateAim {
-    // Native and stretched palette pictures: within 5 % of the bytes of zlib's
-    // level 6, as fast as that allows.
+    // Native and stretched palette pictures: fast, at a few per cent more bytes
+    // than zlib's level 6 (on real screens 8 %, at 3 to 4 KB a picture).
     kDeflateIndexed,
     // RGB thumbnails: the fastest level whose files are no larger than zlib's
     // level 6 with PNG's adaptive filters.

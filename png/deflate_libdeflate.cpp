@@ -8,10 +8,13 @@
 
 namespace {
 
-// The levels. Native pictures: level 4, measured on a collection of real
-// screens at 3 % more bytes than zlib's level 6 made, in a quarter of the
-// time. The picture-like screens made in code (bench/png_bench) take 19 % more
-// there, at levels 1 to 7 44, 32, 26, 19, 13, 7 and 0 %: their skies and
+// The levels. Native pictures: level 4, measured on 160 real screens (25
+// loose files and 135 from disk images) at 1.084 times the bytes that zlib's
+// level 6 made (the median 1.095), in a quarter of the time; levels 1, 3, 5
+// and 6 made 1.31, 1.14, 1.054 and 1.005 times. The pictures are 3 to 4 KB
+// each, so the bytes cost nothing a user sees, and the time is what users
+// wait for. The picture-like screens made in code (bench/png_bench) take 19 %
+// more there, at levels 1 to 7 44, 32, 26, 19, 13, 7 and 0 %: their skies and
 // window grids repeat exactly, lines apart, which only the deeper searches of
 // the slower levels find. Thumbnails: level 1, 15 % fewer bytes than zlib's
 // level 6 made with adaptive filters, in a fifth of the time.

@@ -11,10 +11,15 @@
 
 namespace {
 
-// The levels (bench/png_bench): below level 6, native pictures take 14 % more
-// bytes or more; thumbnails without filters at level 2 take fewer than with
-// adaptive filters at level 6, at level 1 more.
-int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 6 : 2; }
+// The levels, by the rule of the libdeflate build, on the picture-like screens
+// of bench/zlib_levels (the same bytes on Linux and under Wine, the times
+// under Wine). Native pictures: the fastest level within the bytes that
+// libdeflate's level 4 takes there, 1.20 times zlib's level 6 (on real screens
+// 1.084): level 5, at 1.152 times the bytes in 0.60 of the time; level 4 takes
+// 1.287 times. Thumbnails: without filters at level 2, fewer bytes than with
+// adaptive filters at level 6 (8,479 against 8,881 a picture), at level 1
+// more.
+int LevelFor(DeflateAim aim) { return aim == kDeflateIndexed ? 5 : 2; }
 
 // A thread's streams, one for each aim, made when first needed and reset for
 // each picture.

@@ -261,6 +261,10 @@ int WritePng(std::FILE* stream, const PngLayout& picture, std::string* error) {
         *error = "out of memory";
     }
     if (ok) {
+        // The whole file in one write: a buffered stream would write it a
+        // buffer at a time (on Windows, a call for every 4 KB and one for the
+        // rest). Standard output may have been written to before.
+        if (stream != stdout) std::setvbuf(stream, nullptr, _IONBF, 0);
         errno = 0;
         if (std::fwrite(buffers.file.data(), 1, buffers.file.size(), stream) !=
             buffers.file.size()) {

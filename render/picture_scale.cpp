@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstring>
+#include <type_traits>
+#include <cstddef>
+#include <numeric>
 
 #include "base/nearest_sample.h"
 
@@ -47,71 +51,309 @@ struct AreaShares {
     size_t CountOf(int32_t d) const { return first[size_t(d) + 1] - first[size_t(d)]; }
 };
 
-// floor(n / divisor) for every n below 2^31, as a multiply and a shift: the
+// floor(n / divisor) for every n below 2^Bits, as a multiply and a shift: the
 // divisor's reciprocal rounded up, with enough bits that the rounding never
 // reaches the integer part (Granlund and Montgomery's division by invariant
-// integers). A thumbnail divides every one of its sums by the same area.
+// integers). A thumbnail divides every one of its sums by the same area. Below
+// 2^15, the multiply stays within 32 bits, so that whole rows of sums are
+// divided a vector at a time.
+template <int Bits>
 class ExactDivider {
 public:
+    typedef std::conditional_t<(Bits <= 15), uint32_t, uint64_t> Product;
     explicit ExactDivider(uint32_t divisor)
-        : shift_(31 + std::bit_width(divisor - 1)),
-          multiplier_(((uint64_t(1) << shift_) + divisor - 1) / divisor) {}
-    uint32_t operator()(uint32_t n) const { return uint32_t(n * multiplier_ >> shift_); }
+        : shift_(Bits + std::bit_width(divisor - 1)),
+          multiplier_(Product(((uint64_t(1) << shift_) + divisor - 1) / divisor)) {}
+    uint32_t operator()(uint32_t n) const { return uint32_t(Product(n) * multiplier_ >> shift_); }
 
 private:
     int shift_;
-    uint64_t multiplier_;  // at most 2^32, so n x multiplier stays below 2^63
+    Product multiplier_;  // at most 2^Bits + 1, so n x multiplier stays below 2^(2 Bits + 1)
 };
 
-// Fills `thumbnail` (its size set) with the average colour of the area of the
-// bitmap that each of its pixels covers, summing in `Sum`, which holds
-// `area` x 255; `divide` divides a sum by the area.
-template <typename Sum, typename Divide>
-void AverageAreas(const IndexedBitmap* bitmap, int64_t area, Divide divide, RgbPicture* thumbnail) {
-    int32_t width = thumbnail->width;
-    AreaShares columns(BitmapWidth(bitmap), 1, width);
-    AreaShares lines(BitmapHeight(bitmap), kLineHeight, thumbnail->height);
-    const RGBQUAD* colours = BitmapColours(bitmap);
-    size_t rowLength = size_t(width) * 3;
+// The same division for every n up to `highest`, below 2^15, by a divisor
+// from 2 on, with a 16-bit multiplier: the high half of a 16 by 16-bit
+// product, which vector units make eight at a time, shifted. Its bits are
+// raised to at least 16 less the divisor's, so that the shift is never
+// negative, which keeps the multiplier below 2^16.
+class HalfDivider {
+public:
+    HalfDivider(uint32_t divisor, uint32_t highest)
+        : shift_(std::max(std::bit_width(highest), 16 - std::bit_width(divisor - 1)) +
+                 std::bit_width(divisor - 1) - 16),
+          multiplier_(uint16_t(((uint64_t(1) << (shift_ + 16)) + divisor - 1) / divisor)) {}
+    uint32_t operator()(uint16_t n) const {
+        return uint32_t(uint16_t((uint32_t(n) * multiplier_) >> 16) >> shift_);
+    }
 
-    // Picture rows' colours summed over every output column's shares, made
-    // when an output row first needs them. An output row takes a run of
-    // consecutive picture rows, and the next one starts where it ends or
-    // after, so a ring of as many rows as the longest run keeps every row
-    // until the last output row that takes it is done: each is summed once,
-    // and the sums stay in the cache.
-    size_t ringRows = 1;
-    for (int32_t y = 0; y < thumbnail->height; ++y) ringRows = std::max(ringRows, lines.CountOf(y));
-    std::vector<Sum> ring(ringRows * rowLength);
-    std::vector<int32_t> ringHolds(ringRows, -1);
-    auto rowSums = [&](int32_t y) {
-        size_t slot = size_t(y) % ringRows;
-        Sum* sums = ring.data() + slot * rowLength;
-        if (ringHolds[slot] == y) return sums;
-        ringHolds[slot] = y;
-        const uint8_t* row = BitmapRow(bitmap, unsigned(y));
+private:
+    int shift_;
+    uint16_t multiplier_;
+};
+
+// A side's shares divided by the greatest divisor they have in common, which
+// leaves every average as it is: with S the sum of a pixel's weighed colours
+// and A the sum of its weights, the average rounded to the nearest, a half up,
+// floor((S + floor(A / 2)) / A), is floor((2S + A) / 2A) (when A is odd, 2S + A
+// is odd, so no multiple of 2A lies between the two), which a common factor of
+// S and A does not change. Returns the shares' sum for a pixel, the side's
+// length over the divisor.
+int64_t Reduce(AreaShares* side, int64_t length) {
+    int64_t divisor = 0;
+    for (const Share& share : side->shares) divisor = std::gcd(divisor, share.weight);
+    if (divisor <= 1) return length;
+    for (Share& share : side->shares) share.weight /= divisor;
+    return length / divisor;
+}
+
+// The shares of every output column, each column's padded with shares of
+// weight 0 to as many as the column with the most has, on the consecutive
+// picture pixels from start[x], moved back where the row would end before
+// them: column x's weights are `perColumn` entries from x * perColumn.
+struct ColumnPlan {
+    ColumnPlan(const AreaShares& columns, int32_t width, int32_t count) : perColumn(1) {
+        for (int32_t x = 0; x < width; ++x) perColumn = std::max(perColumn, columns.CountOf(x));
+        for (size_t k = columns.first[0]; k < columns.first[1]; ++k)
+            total += uint64_t(columns.shares[k].weight);
         for (int32_t x = 0; x < width; ++x) {
-            Sum red = 0, green = 0, blue = 0;
-            for (size_t k = columns.first[size_t(x)]; k < columns.first[size_t(x) + 1]; ++k) {
-                const Share& share = columns.shares[k];
-                const RGBQUAD& colour = colours[row[share.source]];
-                Sum weight = Sum(share.weight);
-                red += weight * colour.rgbRed;
-                green += weight * colour.rgbGreen;
-                blue += weight * colour.rgbBlue;
-            }
-            sums[3 * x] = red;
-            sums[3 * x + 1] = green;
-            sums[3 * x + 2] = blue;
+            size_t first = columns.first[size_t(x)];
+            int32_t from = std::min(columns.shares[first].source, count - int32_t(perColumn));
+            start.push_back(from);
+            for (size_t k = 0; k < perColumn; ++k) weights.push_back(0);
+            for (size_t k = first; k < columns.first[size_t(x) + 1]; ++k)
+                weights[size_t(x) * perColumn + size_t(columns.shares[k].source - from)] =
+                    uint32_t(columns.shares[k].weight);
         }
-        return sums;
+    }
+    size_t perColumn;
+    uint64_t total = 0;  // the weights of a column
+    std::vector<int32_t> start;
+    std::vector<uint32_t> weights;
+};
+
+// A colour's red, green and blue in one 64-bit word, 21 bits apart, so that
+// one multiply and one add weigh and sum all three: while a pixel's weights
+// add up to less than 2^21 / 255, no channel's sum reaches the next.
+constexpr int kLaneBits = 21;
+constexpr uint64_t kLaneMask = (uint64_t(1) << kLaneBits) - 1;
+
+// The row sums of picture row `row` for every output column of `plan`, each
+// channel in its `Cell`, as the output row has its bytes: each column's
+// `perColumn` (N when it is not 0) pens from its start weighed and summed in
+// packed colours. A column that lies inside a run of one pen, as most do,
+// takes that pen's colour times the weights' sum from `uniform`.
+template <size_t N, typename Cell>
+void SumRow(const uint8_t* row, const uint64_t* packed, const Cell (*uniform)[3],
+            const ColumnPlan& plan, int32_t width, Cell* sums) {
+    const uint32_t* weights = plan.weights.data();
+    size_t n = plan.perColumn;
+    for (int32_t x = 0; x < width; ++x, weights += n, sums += 3) {
+        const uint8_t* pens = row + plan.start[size_t(x)];
+        uint64_t sum = 0;
+        if constexpr (N != 0) {
+            bool onePen = true;
+            for (size_t k = 1; k < N; ++k) onePen &= pens[k] == pens[0];
+            if (onePen) {
+                const Cell* colour = uniform[pens[0]];
+                sums[0] = colour[0];
+                sums[1] = colour[1];
+                sums[2] = colour[2];
+                continue;
+            }
+            for (size_t k = 0; k < N; ++k) sum += weights[k] * packed[pens[k]];
+        } else {
+            for (size_t k = 0; k < n; ++k) sum += weights[k] * packed[pens[k]];
+        }
+        sums[0] = Cell(sum & kLaneMask);
+        sums[1] = Cell(sum >> kLaneBits & kLaneMask);
+        sums[2] = Cell(sum >> (2 * kLaneBits));
+    }
+}
+
+// Picture rows' sums of `rowLength` cells, made when an output row first
+// needs them. An output row takes a run of consecutive picture rows, and the
+// next one starts where it ends or after, so a ring of as many rows as the
+// longest run keeps every row until the last output row that takes it is done:
+// each is summed once, and the sums stay in the cache.
+template <typename Cell>
+class RowSums {
+public:
+    RowSums(const AreaShares& lines, int32_t height, size_t rowLength) : rowLength_(rowLength) {
+        size_t rows = 1;
+        for (int32_t y = 0; y < height; ++y) rows = std::max(rows, lines.CountOf(y));
+        ring_.resize(rows * rowLength);
+        holds_.assign(rows, -1);
+    }
+
+    // Picture row y's sums, which `sum` makes into the cells it is given
+    // unless the ring holds them.
+    template <typename Sum>
+    const Cell* Of(int32_t y, const Sum& sum) {
+        size_t slot = size_t(y) % holds_.size();
+        Cell* cells = ring_.data() + slot * rowLength_;
+        if (holds_[slot] != y) {
+            holds_[slot] = y;
+            sum(cells);
+        }
+        return cells;
+    }
+
+private:
+    size_t rowLength_;
+    std::vector<Cell> ring_;
+    std::vector<int32_t> holds_;
+};
+
+// One output row from N picture rows' sums and their weights: each channel's
+// weighed sum, with `half`, divided; in a loop that the compiler makes a
+// vector loop, its rows held apart from the output.
+template <size_t N, typename Cell, typename Divide>
+void WriteRow(const Cell* const* rows, const Cell* weights, Cell half, size_t length, Divide divide,
+              uint8_t* __restrict out) {
+    const Cell* taken[N];
+    Cell weight[N];
+    for (size_t j = 0; j < N; ++j) {
+        taken[j] = rows[j];
+        weight[j] = weights[j];
+    }
+    for (size_t i = 0; i < length; ++i) {
+        Cell sum = half;
+        for (size_t j = 0; j < N; ++j) sum = Cell(sum + weight[j] * taken[j][i]);
+        out[i] = uint8_t(divide(sum));
+    }
+}
+
+// Fills `thumbnail` (its size set) with the average colour of the area of the
+// bitmap that each of its pixels covers, from the shares of its columns and
+// lines, whose weights add up to `area` for each pixel. Each picture row is
+// summed over every output column once, in packed colours, then each output
+// row adds up the row sums of its picture rows by their shares, in `Cell`s,
+// which hold area x 255 plus half the area, and divides them by `divide`.
+template <typename Cell, typename Divide>
+void AverageAreas(const IndexedBitmap* bitmap, const AreaShares& columns, const AreaShares& lines,
+                  uint32_t area, Divide divide, RgbPicture* thumbnail) {
+    int32_t width = thumbnail->width;
+    ColumnPlan plan(columns, width, BitmapWidth(bitmap));
+    const RGBQUAD* colours = BitmapColours(bitmap);
+    // The table has room for 256 colours at 8 bits per pixel, 16 below.
+    int tableColours = bitmap->info->bmiHeader.biBitCount >= 8 ? 256 : 16;
+    uint64_t packed[256] = {};
+    for (int pen = 0; pen < tableColours; ++pen)
+        packed[pen] = uint64_t(colours[pen].rgbRed) | uint64_t(colours[pen].rgbGreen) << kLaneBits |
+                      uint64_t(colours[pen].rgbBlue) << (2 * kLaneBits);
+    Cell uniform[256][3] = {};
+    for (int pen = 0; pen < tableColours; ++pen) {
+        uniform[pen][0] = Cell(plan.total * colours[pen].rgbRed);
+        uniform[pen][1] = Cell(plan.total * colours[pen].rgbGreen);
+        uniform[pen][2] = Cell(plan.total * colours[pen].rgbBlue);
+    }
+    auto sumRow = [&](const uint8_t* row, Cell* sums) {
+        switch (plan.perColumn) {
+            case 1:
+                return SumRow<1>(row, packed, uniform, plan, width, sums);
+            case 2:
+                return SumRow<2>(row, packed, uniform, plan, width, sums);
+            case 3:
+                return SumRow<3>(row, packed, uniform, plan, width, sums);
+            case 4:
+                return SumRow<4>(row, packed, uniform, plan, width, sums);
+            case 5:
+                return SumRow<5>(row, packed, uniform, plan, width, sums);
+            case 6:
+                return SumRow<6>(row, packed, uniform, plan, width, sums);
+            default:
+                return SumRow<0>(row, packed, uniform, plan, width, sums);
+        }
+    };
+
+    // Each picture row's sums, channel by channel in `Cell`s, as the output
+    // row has its bytes. A picture row the same as the last one summed (a
+    // screen's flat areas and repeated lines) takes its sums.
+    size_t rowLength = size_t(width) * 3;
+    RowSums<Cell> rows(lines, thumbnail->height, rowLength);
+    const uint8_t* lastRow = nullptr;
+    const Cell* lastSums = nullptr;
+    size_t rowBytes = size_t(BitmapWidth(bitmap));
+    auto rowSums = [&](int32_t y) {
+        return rows.Of(y, [&](Cell* sums) {
+            const uint8_t* row = BitmapRow(bitmap, unsigned(y));
+            if (lastRow != nullptr && std::memcmp(row, lastRow, rowBytes) == 0) {
+                if (sums != lastSums) std::memcpy(sums, lastSums, rowLength * sizeof *sums);
+            } else {
+                sumRow(row, sums);
+            }
+            lastRow = row;
+            lastSums = sums;
+        });
     };
 
     // Each output row: the row sums of its picture rows added up by their
-    // shares, a whole row at a time.
+    // shares, with half the area, and divided by the area.
+    std::vector<const Cell*> rowsTaken;
+    std::vector<Cell> weights;
+    Cell half = Cell(area / 2);
+    for (int32_t y = 0; y < thumbnail->height; ++y) {
+        rowsTaken.clear();
+        weights.clear();
+        for (size_t k = lines.first[size_t(y)]; k < lines.first[size_t(y) + 1]; ++k) {
+            rowsTaken.push_back(rowSums(lines.shares[k].source));
+            weights.push_back(Cell(lines.shares[k].weight));
+        }
+        uint8_t* out = thumbnail->pixels.data() + size_t(y) * rowLength;
+        switch (rowsTaken.size()) {
+            case 1:
+                WriteRow<1>(rowsTaken.data(), weights.data(), half, rowLength, divide, out);
+                break;
+            case 2:
+                WriteRow<2>(rowsTaken.data(), weights.data(), half, rowLength, divide, out);
+                break;
+            case 3:
+                WriteRow<3>(rowsTaken.data(), weights.data(), half, rowLength, divide, out);
+                break;
+            default:
+                for (size_t i = 0; i < rowLength; ++i) {
+                    Cell sum = half;
+                    for (size_t j = 0; j < rowsTaken.size(); ++j)
+                        sum = Cell(sum + weights[j] * rowsTaken[j][i]);
+                    out[i] = uint8_t(divide(sum));
+                }
+        }
+    }
+}
+
+// The same average for pictures whose weights add up to too much for packed
+// colours, each channel summed on its own in `Sum`, which holds `area` x 255;
+// `divide` divides a sum by the area.
+template <typename Sum, typename Divide>
+void AverageAreasByChannel(const IndexedBitmap* bitmap, const AreaShares& columns,
+                           const AreaShares& lines, int64_t area, Divide divide,
+                           RgbPicture* thumbnail) {
+    int32_t width = thumbnail->width;
+    const RGBQUAD* colours = BitmapColours(bitmap);
+    size_t rowLength = size_t(width) * 3;
+    RowSums<Sum> rows(lines, thumbnail->height, rowLength);
+    auto rowSums = [&](int32_t y) {
+        return rows.Of(y, [&](Sum* sums) {
+            const uint8_t* row = BitmapRow(bitmap, unsigned(y));
+            for (int32_t x = 0; x < width; ++x) {
+                Sum red = 0, green = 0, blue = 0;
+                for (size_t k = columns.first[size_t(x)]; k < columns.first[size_t(x) + 1]; ++k) {
+                    const Share& share = columns.shares[k];
+                    const RGBQUAD& colour = colours[row[share.source]];
+                    Sum weight = Sum(share.weight);
+                    red += weight * colour.rgbRed;
+                    green += weight * colour.rgbGreen;
+                    blue += weight * colour.rgbBlue;
+                }
+                sums[3 * x] = red;
+                sums[3 * x + 1] = green;
+                sums[3 * x + 2] = blue;
+            }
+        });
+    };
     std::vector<Sum> sums(rowLength);
     for (int32_t y = 0; y < thumbnail->height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
+        std::fill(sums.begin(), sums.end(), Sum(area / 2));
         for (size_t k = lines.first[size_t(y)]; k < lines.first[size_t(y) + 1]; ++k) {
             const Share& share = lines.shares[k];
             const Sum* row = rowSums(share.source);
@@ -119,7 +361,7 @@ void AverageAreas(const IndexedBitmap* bitmap, int64_t area, Divide divide, RgbP
             for (size_t i = 0; i < rowLength; ++i) sums[i] += weight * row[i];
         }
         uint8_t* out = thumbnail->pixels.data() + size_t(y) * rowLength;
-        for (size_t i = 0; i < rowLength; ++i) out[i] = uint8_t(divide(sums[i] + Sum(area / 2)));
+        for (size_t i = 0; i < rowLength; ++i) out[i] = uint8_t(divide(sums[i]));
     }
 }
 
@@ -171,14 +413,32 @@ RgbPicture MakeThumbnail(const IndexedBitmap* bitmap, int32_t side) {
     RgbPicture thumbnail{shape.width, shape.height,
                          std::vector<uint8_t>(size_t(shape.width) * size_t(shape.height) * 3)};
     // A column's shares add up to the picture's width and a line's to its
-    // height in square pixels, so no sum exceeds the area times 255: 32 bits
-    // hold every sum of a screen (640 x 400) and of the largest window, 64
-    // bits those of any larger bitmap.
-    int64_t area = int64_t(pictureWidth) * (int64_t(pictureHeight) * kLineHeight);
-    if (area * 255 + area / 2 <= INT32_MAX)
-        AverageAreas<int32_t>(bitmap, area, ExactDivider(uint32_t(area)), &thumbnail);
+    // height in square pixels, each over their common divisor, so no sum
+    // exceeds the area times 255 (and half the area). A screen's usual
+    // thumbnails (128, 256, 512 and 1,024 wide) have an area of 25 in those
+    // units: their sums take 16 bits a channel, and their pixels are divided
+    // eight at a time. Sums below 2^21 go in packed colours and 32 bits a
+    // channel; 32 bits hold every other sum of a screen (640 x 400) and of the
+    // largest window, 64 bits those of any larger bitmap.
+    AreaShares columns(pictureWidth, 1, shape.width);
+    AreaShares lines(pictureHeight, kLineHeight, shape.height);
+    int64_t area =
+        Reduce(&columns, pictureWidth) * Reduce(&lines, int64_t(pictureHeight) * kLineHeight);
+    int64_t highest = area * 255 + area / 2;
+    if (highest < 1 << 15 && area >= 2)
+        AverageAreas<uint16_t>(bitmap, columns, lines, uint32_t(area),
+                               HalfDivider(uint32_t(area), uint32_t(highest)), &thumbnail);
+    else if (highest < 1 << 15)
+        AverageAreas<uint16_t>(bitmap, columns, lines, uint32_t(area),
+                               ExactDivider<15>(uint32_t(area)), &thumbnail);
+    else if (highest <= int64_t(kLaneMask))
+        AverageAreas<uint32_t>(bitmap, columns, lines, uint32_t(area),
+                               ExactDivider<21>(uint32_t(area)), &thumbnail);
+    else if (highest <= INT32_MAX)
+        AverageAreasByChannel<int32_t>(bitmap, columns, lines, area,
+                                       ExactDivider<31>(uint32_t(area)), &thumbnail);
     else
-        AverageAreas<int64_t>(
-            bitmap, area, [area](int64_t sum) { return sum / area; }, &thumbnail);
+        AverageAreasByChannel<int64_t>(
+            bitmap, columns, lines, area, [area](int64_t sum) { return sum / area; }, &thumbnail);
     return thumbnail;
 }

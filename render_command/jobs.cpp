@@ -6,7 +6,9 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <system_error>
+#include <unordered_set>
 
 #include "picture/file_name_case.h"
 #include "picture/palette_file.h"
@@ -116,17 +118,45 @@ int WritePictureFile(DrawnPicture& drawn, const Options& options, const Place& p
                  error);
 }
 
+// The folders of the outputs that the run has made or found: each is made,
+// or looked at, once, by the first job that needs it. Making a folder that
+// exists takes the lock of the folder it is in, which every job writing
+// another game's pictures waits for.
+class FoldersMade {
+public:
+    // Whether `folder` is among them; if not, adds it when `add` makes it or
+    // finds it (returning 0 or the reason it fails).
+    template <typename Add>
+    int Make(const std::string& folder, const Add& add) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (made_.count(folder) != 0) return 0;
+        }
+        int reason = add();
+        if (reason == 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            made_.insert(folder);
+        }
+        return reason;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_set<std::string> made_;
+};
+
 // Creates the folders of `output` below `outDir` that do not exist yet.
-int CreateFolders(const std::string& outDir, const std::string& relative, std::string* error) {
+int CreateFolders(const std::string& outDir, const std::string& relative, FoldersMade* folders,
+                  std::string* error) {
     for (size_t slash = relative.find('/'); slash != std::string::npos;
          slash = relative.find('/', slash + 1)) {
         std::string folder = outDir + "/" + relative.substr(0, slash);
-        int reason = MakeFolder(folder);
+        int reason = folders->Make(folder, [&] {
+            int made = MakeFolder(folder);
+            if (made == EEXIST) made = FolderCheck(folder) == 0 ? 0 : ENOTDIR;
+            return made;
+        });
         if (reason == 0) continue;
-        if (reason == EEXIST) {
-            if (FolderCheck(folder) == 0) continue;
-            reason = ENOTDIR;
-        }
         *error = "cannot create the folder " + Printable(folder) + ": " + std::strerror(reason);
         return 0;
     }
@@ -143,9 +173,9 @@ JobOutcome Kept(const std::string& output) {
 // standard output.
 JobOutcome RenderInputFile(InputPicture* picture, const RenderInput& input,
                            const std::string& output, const Options& options,
-                           const InputFiles& inputs) {
+                           const InputFiles& inputs, FoldersMade* folders) {
     std::string error;
-    if (options.outDir && !CreateFolders(*options.outDir, input.output, &error)) {
+    if (options.outDir && !CreateFolders(*options.outDir, input.output, folders, &error)) {
         Fail(output, error);
         return kJobFailed;
     }
@@ -191,7 +221,7 @@ JobOutcome RenderInputFile(InputPicture* picture, const RenderInput& input,
 
 // Renders a job, saying what failed.
 JobOutcome RunJob(InputPicture* picture, const Job& job, const Options& options,
-                  const InputFiles& inputs) {
+                  const InputFiles& inputs, FoldersMade* folders) {
     if (!job.input->error.empty()) {
         Fail(job.input->shown, job.input->error);
         return kJobFailed;
@@ -201,7 +231,7 @@ JobOutcome RunJob(InputPicture* picture, const Job& job, const Options& options,
                                    Printable(job.output) + ")");
         return kJobFailed;
     }
-    return RenderInputFile(picture, *job.input, job.output, options, inputs);
+    return RenderInputFile(picture, *job.input, job.output, options, inputs, folders);
 }
 
 }  // namespace
@@ -210,11 +240,12 @@ JobCounts RunJobs(const std::vector<Job>& jobs, const Options& options, const In
     std::atomic<size_t> failed{0};
     std::atomic<size_t> kept{0};
     // Each thread draws into a picture of its own, kept from one job to the next.
+    FoldersMade folders;
     std::vector<InputPicture> pictures(
         std::max<size_t>(std::min<size_t>(size_t(options.jobs), jobs.size()), 1));
     OnThreads(jobs.size(), options.jobs, 1, [&](size_t i, size_t thread) {
         StartPicture(i);
-        JobOutcome outcome = RunJob(&pictures[thread], jobs[i], options, inputs);
+        JobOutcome outcome = RunJob(&pictures[thread], jobs[i], options, inputs, &folders);
         if (outcome == kJobFailed) ++failed;
         if (outcome == kJobKept) ++kept;
         // A disk image's bytes go once its last file is done, a file's held

@@ -15,16 +15,18 @@ namespace {
 
 // A bitmap of noise: every pixel a random pen of 16 distinct colours; a
 // screen's 640 x 200, or a window's own size.
+// With `pens`, that many distinct colours instead.
 struct NoiseBitmap {
-    explicit NoiseBitmap(int32_t width = 640, int32_t height = 200) : width(width), height(height) {
+    explicit NoiseBitmap(int32_t width = 640, int32_t height = 200, unsigned pens = 16)
+        : width(width), height(height) {
         EXPECT_EQ(CreateIndexedBitmap(&bitmap, width, height, 8), 1);
         std::mt19937 random(7);
-        for (unsigned pen = 0; pen < 16; ++pen)
+        for (unsigned pen = 0; pen < pens; ++pen)
             SetColourSlot(&bitmap, pen, uint8_t(pen * 17), uint8_t(255 - pen * 13),
                           uint8_t(pen * pen));
         for (int32_t y = 0; y < height; ++y) {
             for (int32_t x = 0; x < width; ++x)
-                BitmapRow(&bitmap, unsigned(y))[x] = uint8_t(random() % 16);
+                BitmapRow(&bitmap, unsigned(y))[x] = uint8_t(random() % pens);
         }
     }
     ~NoiseBitmap() { ReleaseIndexedBitmap(&bitmap); }
@@ -94,8 +96,39 @@ double AreaAverage(const NoiseBitmap& picture, int32_t width, int32_t height, in
     return sum / ((right - left) * (bottom - top));
 }
 
+// The same average in whole numbers, rounded to the nearest, a half up: each
+// picture pixel weighs its overlap with the thumbnail pixel, measured in
+// 1 / width of a picture pixel across and 1 / height of a picture line down
+// (a line two tall), over the area of the thumbnail pixel in those units.
+int ExactAreaAverage(const NoiseBitmap& picture, int32_t width, int32_t height, int32_t x,
+                     int32_t y, int channel) {
+    const IndexedBitmap* bitmap = &picture.bitmap;
+    int64_t left = int64_t(x) * picture.width, right = left + picture.width;
+    int64_t top = int64_t(y) * 2 * picture.height, bottom = top + 2 * picture.height;
+    int64_t sum = 0;
+    for (int32_t sy = int32_t(top / (2 * height)); sy < picture.height; ++sy) {
+        int64_t lineTop = int64_t(sy) * 2 * height;
+        if (lineTop >= bottom) break;
+        int64_t rows = std::min(bottom, lineTop + 2 * height) - std::max(top, lineTop);
+        if (rows <= 0) continue;
+        for (int32_t sx = int32_t(left / width); sx < picture.width; ++sx) {
+            int64_t pixelLeft = int64_t(sx) * width;
+            if (pixelLeft >= right) break;
+            int64_t columns = std::min(right, pixelLeft + width) - std::max(left, pixelLeft);
+            if (columns <= 0) continue;
+            const RGBQUAD& colour = BitmapColours(bitmap)[BitmapRow(bitmap, unsigned(sy))[sx]];
+            int value = channel == 0   ? colour.rgbRed
+                        : channel == 1 ? colour.rgbGreen
+                                       : colour.rgbBlue;
+            sum += rows * columns * value;
+        }
+    }
+    int64_t area = (right - left) * (bottom - top);
+    return int((sum + area / 2) / area);
+}
+
 // Checks that every pixel of `thumbnail` is the average colour of the area of
-// `noise` it covers.
+// `noise` it covers, and exactly that average rounded, a half up.
 void ExpectAreaAverages(const NoiseBitmap& noise, const RgbPicture& thumbnail) {
     int differences = 0;
     for (int32_t y = 0; y < thumbnail.height; ++y) {
@@ -109,6 +142,11 @@ void ExpectAreaAverages(const NoiseBitmap& noise, const RgbPicture& thumbnail) {
                 if (std::abs(got - expected) > 0.5 + 1e-6 && ++differences <= 5)
                     ADD_FAILURE() << "(" << x << ", " << y << ") channel " << channel << " is "
                                   << got << ", not " << expected;
+                int exact =
+                    ExactAreaAverage(noise, thumbnail.width, thumbnail.height, x, y, channel);
+                if (got != exact && ++differences <= 5)
+                    ADD_FAILURE() << "(" << x << ", " << y << ") channel " << channel << " is "
+                                  << got << ", not " << exact << " exactly";
             }
         }
     }
@@ -121,8 +159,8 @@ TEST(MakeThumbnail, EveryPixelIsTheAverageOfTheAreaItCovers) {
         int32_t height;
     };
     // At 640 nothing is shrunk: each picture line is two thumbnail lines.
-    const Case cases[] = {{128, 80},   {16, 10},   {100, 63}, {256, 160},
-                          {1024, 640}, {333, 208}, {640, 400}};
+    const Case cases[] = {{128, 80},  {16, 10},   {100, 63},  {256, 160}, {1024, 640},
+                          {333, 208}, {640, 400}, {200, 125}, {320, 200}, {64, 40}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.side);
         EXPECT_EQ(ThumbnailHeight(c.side), c.height);
@@ -130,6 +168,29 @@ TEST(MakeThumbnail, EveryPixelIsTheAverageOfTheAreaItCovers) {
         ASSERT_EQ(thumbnail.width, c.side);
         ASSERT_EQ(thumbnail.height, c.height);
         ExpectAreaAverages(noise, thumbnail);
+    }
+}
+
+// Every colour of an 8-bit table, and pictures of sides with no common
+// divisor with the thumbnail's, whose sums take 32 bits a channel and, the
+// last, 64.
+TEST(MakeThumbnail, EveryPenAndLargeSums) {
+    struct Case {
+        int32_t width;
+        int32_t lines;
+        unsigned pens;
+        int32_t side;
+    };
+    const Case cases[] = {{640, 200, 256, 256},
+                          {640, 200, 256, 100},
+                          {9000, 3, 16, 64},
+                          {641, 199, 16, 333},
+                          {4099, 2111, 16, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.lines) + " in " +
+                     std::to_string(c.pens) + " pens at " + std::to_string(c.side));
+        NoiseBitmap noise(c.width, c.lines, c.pens);
+        ExpectAreaAverages(noise, MakeThumbnail(&noise.bitmap, c.side));
     }
 }
 
