@@ -242,15 +242,14 @@ int LoosePictureFiles(const std::string& path, const std::string& shown, Picture
     SettlePictureKind(files, IsScreenFileName(PathText(FileSystemPath(path).filename())));
     // An empty file has no companion worth looking for.
     if (files->bytes.empty()) return 1;
-    // Each found whatever the case of its name, as Windows finds it.
-    auto beside = [&](const char* extension, int32_t companionLimit) {
-        FoundFile found = FindBeside(PathBeside(path, extension), PathBeside(shown, extension));
+    auto beside = [&](Companion companion, int32_t companionLimit) {
+        FoundFile found = FindCompanion(path, shown, companion);
         return ReadCompanionFile(found.path, found.shown, companionLimit);
     };
-    if (HasPalettes(*files)) files->palette = beside("pal", kPaletteFileReadLimit);
+    if (HasPalettes(*files)) files->palette = beside(kPaletteCompanion, kPaletteFileReadLimit);
     if (HasPalettes(*files) || files->kind == kSpritePicture)
-        files->plusPalette = beside("kit", kPlusPaletteFileReadLimit);
-    if (IsPair(*files)) files->secondHalf = beside("go2", kOverscanFileReadLimit);
+        files->plusPalette = beside(kPlusPaletteCompanion, kPlusPaletteFileReadLimit);
+    if (IsPair(*files)) files->secondHalf = beside(kSecondHalfCompanion, kOverscanFileReadLimit);
     return 1;
 }
 
@@ -320,11 +319,11 @@ bool PlusPaletteOf(const PictureFiles& files, PlusPalette* palette, std::string*
     return false;
 }
 
-std::string PalettePath(const std::string& path) { return PathBeside(path, "pal"); }
-
-std::string PlusPalettePath(const std::string& path) { return PathBeside(path, "kit"); }
-
-std::string SecondHalfPath(const std::string& path) { return PathBeside(path, "go2"); }
+FoundFile FindCompanion(const std::string& path, const std::string& shown, Companion companion) {
+    static const char* const kExtensions[] = {"pal", "kit", "go2"};
+    const char* extension = kExtensions[companion];
+    return FindBeside(PathBeside(path, extension), PathBeside(shown, extension));
+}
 
 bool HasExtension(const std::string& name, const char* extension) {
     size_t n = std::strlen(extension);

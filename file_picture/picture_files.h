@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "disk/disk_image.h"
+#include "picture/file_name_case.h"
 #include "picture/plus_palette.h"
 
 // What a picture file holds, and so how it is drawn.
@@ -165,14 +166,15 @@ CompanionFile ReadCompanionFile(const std::string& path, const std::string& show
 // 1 to 15 (LoadSpritePalette), pen 0 black.
 bool PlusPaletteOf(const PictureFiles& files, PlusPalette* palette, std::string* error);
 
-// The palette file's name beside the file `path`.
-std::string PalettePath(const std::string& path);
+// The files that lie beside a loose picture file: its palette file (NAME.pal),
+// its Plus palette file or a sprite bank's sprite palette (NAME.kit), and an
+// overscan pair's second half beside its first (NAME.go2).
+enum Companion { kPaletteCompanion, kPlusPaletteCompanion, kSecondHalfCompanion };
 
-// The Plus palette file's name beside the file `path`.
-std::string PlusPalettePath(const std::string& path);
-
-// The second half's name beside the first half `path` of an overscan pair.
-std::string SecondHalfPath(const std::string& path);
+// The file `companion` beside the picture file at `path`, named `shown` in
+// messages, found whatever the case of its name, as Windows finds it
+// (FindBeside): where LoosePictureFiles reads it from.
+FoundFile FindCompanion(const std::string& path, const std::string& shown, Companion companion);
 
 // Whether `name` ends in `extension` (a dot and lower case letters) in any
 // case, after at least one other character.

@@ -10,7 +10,6 @@
 #include <system_error>
 #include <unordered_set>
 
-#include "picture/file_name_case.h"
 #include "picture/palette_file.h"
 #include "picture/screen_file.h"
 #include "render/indexed_bitmap.h"
@@ -290,10 +289,11 @@ InputFiles ProtectedInputFiles(const std::vector<RenderInput>& found, int thread
                                      : kind == kSpritePicture   ? "sprite bank"
                                                                 : "screen file"});
         // The files beside it as its open finds them, whatever their case.
-        files.push_back({FindBeside(PalettePath(input.path), "").path, "palette file"});
-        files.push_back({FindBeside(PlusPalettePath(input.path), "").path, "Plus palette file"});
+        auto companion = [&](Companion which) { return FindCompanion(input.path, "", which).path; };
+        files.push_back({companion(kPaletteCompanion), "palette file"});
+        files.push_back({companion(kPlusPaletteCompanion), "Plus palette file"});
         if (kind == kOverscanPicture)
-            files.push_back({FindBeside(SecondHalfPath(input.path), "").path, "overscan file"});
+            files.push_back({companion(kSecondHalfCompanion), "overscan file"});
     }
     InputFiles inputs;
     AddInputFiles(&inputs, files, threads);

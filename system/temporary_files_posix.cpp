@@ -75,6 +75,18 @@ int TakeSlot() {
     }
 }
 
+// A free slot taken (the caller blocks the ending signals), or -1 with errno
+// EINTR when a signal is ending the run: nothing more is held then.
+int TakeSlotUnlessEnding() {
+    int slot = TakeSlot();
+    if (gEnding.load()) {
+        gStates[slot].store(kFree);
+        errno = EINTR;
+        return -1;
+    }
+    return slot;
+}
+
 // Async-signal-safe: atomic loads and unlink() only.
 void RemoveHeldFiles() {
     for (int i = 0; i < kSlots; ++i) {
@@ -115,12 +127,8 @@ int CreateHeldFile(const std::string& path, int (*create)(char* path), Temporary
         return 0;
     }
     EndingSignalsBlocked blocked;
-    int slot = TakeSlot();
-    if (gEnding.load()) {
-        gStates[slot].store(kFree);
-        errno = EINTR;
-        return 0;
-    }
+    int slot = TakeSlotUnlessEnding();
+    if (slot < 0) return 0;
     std::memcpy(gPaths[slot], path.c_str(), path.size() + 1);
     gEmptied[slot] = -1;
     int descriptor = create(gPaths[slot]);
@@ -167,12 +175,8 @@ int CreateTemporaryFile(const std::string& pattern, TemporaryFile* file) {
 
 int HoldFileToEmpty(int descriptor, TemporaryFile* file) {
     EndingSignalsBlocked blocked;
-    int slot = TakeSlot();
-    if (gEnding.load()) {
-        gStates[slot].store(kFree);
-        errno = EINTR;
-        return 0;
-    }
+    int slot = TakeSlotUnlessEnding();
+    if (slot < 0) return 0;
     gPaths[slot][0] = '\0';
     gEmptied[slot] = descriptor;
     gStates[slot].store(kHeld);
