@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "file_picture/thumbnail_picture.h"
 #include "render/picture_scale.h"
 #include "system/file_system.h"
 
@@ -125,8 +126,9 @@ const CommandOption kForceOption = {
     .letter = 'f',
     .name = "force",
     .flag = &Options::force,
-    .help = "replace an output that exists whatever it holds (a screen, window, disk image or "
-            "other file), but never an input of the run"};
+    .help =
+        "replace an output that exists whatever it holds (a screen, window, disk image or "
+        "other file), but never an input of the run"};
 const CommandOption kQuietOption = {
     .letter = 'q',
     .name = "quiet",
@@ -152,8 +154,8 @@ const CommandOption kHelpOption = {
 // Every option, in the order of the usage.
 const CommandOption* const kOptions[] = {
     &kModeOption,        &kSizeOption,      &kThumbnailOption, &kOutDirOption,    &kPaletteOption,
-    &kPlusPaletteOption, &kRecursiveOption, &kJobsOption,      &kNoClobberOption, &kForceOption, &kQuietOption,
-    &kInfoOption,        &kListOption,      &kVersionOption,   &kHelpOption,
+    &kPlusPaletteOption, &kRecursiveOption, &kJobsOption,      &kNoClobberOption, &kForceOption,
+    &kQuietOption,       &kInfoOption,      &kListOption,      &kVersionOption,   &kHelpOption,
 };
 
 int UsageError(const std::string& message) {
@@ -445,6 +447,8 @@ int ParseArguments(int argc, char** argv, Options* options) {
         options->kind = kThumbnail;
         options->width = int32_t(side);
         options->height = ThumbnailHeight(int32_t(side));
+        // Without --mode, the mode of every thumbnail, the file managers' too.
+        if (last(kModeOption) == nullptr) options->mode = kThumbnailMode;
     }
     if (const char* value = last(kJobsOption)) {
         long jobs = ParseNumber(value, kJobs);

@@ -471,7 +471,8 @@ TEST(RenderWindowTest, InfoAndListTellWindowsAndPlusPalettes) {
                                            {"height", 20},
                                            {"plus_palette", kit},
                                            {"mode_from", "palette"},
-                                           {"colours_from", "plus_palette"}, {"version", 1}}));
+                                           {"colours_from", "plus_palette"},
+                                           {"version", 1}}));
     EXPECT_EQ(
         Json::parse(lines[1]),
         (Json{{"file", screen},
