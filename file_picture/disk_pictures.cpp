@@ -31,3 +31,11 @@ int FirstReadablePicture(const DiskImage& image) {
     int window = FirstReadable(image, IsDiskWindowFile);
     return window >= 0 ? window : FirstReadable(image, IsDiskSpriteFile);
 }
+
+int DiskOwnPicture(const DiskImage& image) {
+    int readable = FirstReadablePicture(image);
+    if (readable >= 0) return readable;
+    for (size_t i = 0; i < image.files.size(); ++i)
+        if (IsDiskPictureFile(image.files[i])) return int(i);
+    return -1;
+}

@@ -15,4 +15,13 @@ bool IsDiskPictureFile(const DiskFile& file);
 // readable sprite bank; -1 when it has none of them.
 int FirstReadablePicture(const DiskImage& image);
 
+// The file that stands for the disk where it gives one picture (a thumbnail,
+// a run of the render command with one output): the disk's picture
+// (FirstReadablePicture), else, when none can be read, its first picture
+// file, which fails with its reason; -1 when it has no picture file.
+int DiskOwnPicture(const DiskImage& image);
+
+// Why a disk image with no picture file gives no picture.
+constexpr const char* kNoDiskPictures = "no screen or window files on the disk image";
+
 #endif

@@ -176,6 +176,35 @@ DrawOutcome DrawPictureFrom(DrawnPicture* picture, const PictureFiles& files, in
     return DrawScreen(picture, files, mode);
 }
 
+DrawOutcome DrawInPlusPalette(DrawnPicture* picture, const PictureFiles& files, int mode,
+                              PlusPaletteUse* plus) {
+    *plus = PlusPaletteUse{};
+    DrawOutcome outcome = DrawPictureFrom(picture, files, mode);
+    if (outcome != kDrawn) return outcome;
+    plus->read = PlusPaletteOf(files, &plus->palette, &plus->error);
+    if (plus->read) {
+        ApplyPlusPalette(DrawnBitmap(*picture), plus->palette);
+        picture->coloursFrom = kFromPlusPalette;
+    }
+    return kDrawn;
+}
+
+std::string DrawFailure(const DrawnPicture& picture, DrawOutcome outcome) {
+    switch (outcome) {
+        case kFileUnread:
+            return FileReadFailure(FailedRead(picture).error);
+        case kWindowRefused:
+            return WindowRefusal(picture.window);
+        case kRefused:
+            return picture.refusal;
+        case kNoMemory:
+            return "out of memory for the picture";
+        case kDrawn:
+            break;
+    }
+    return "";
+}
+
 IndexedBitmap* DrawnBitmap(DrawnPicture& picture) {
     return picture.kind == kScreenPicture ? picture.state.bitmap : &picture.windowBitmap;
 }

@@ -23,6 +23,7 @@
 #include "file_picture/picture_files.h"
 #include "picture/firmware_inks.h"
 #include "picture/overscan_file.h"
+#include "picture/plus_palette.h"
 #include "picture/sprite_bank.h"
 #include "picture/window_file.h"
 #include "render/picture_scale.h"
@@ -78,6 +79,25 @@ enum DrawOutcome {
 // (a screen's image, a window's rows). The Plus palette is not
 // applied.
 DrawOutcome DrawPictureFrom(DrawnPicture* picture, const PictureFiles& files, int mode);
+
+// The Plus palette of a draw (PlusPaletteOf): whether its colours were read,
+// and why one that is there was not ("" when there is none).
+struct PlusPaletteUse {
+    bool read = false;
+    PlusPalette palette{};
+    std::string error;
+};
+
+// Draws the picture of `files` as DrawPictureFrom does and, when that gives
+// kDrawn, in the colours of its Plus palette when one is read (`coloursFrom`
+// then kFromPlusPalette): the picture as the render command writes it and
+// every thumbnail shows it. `plus` tells what became of the Plus palette.
+DrawOutcome DrawInPlusPalette(DrawnPicture* picture, const PictureFiles& files, int mode,
+                              PlusPaletteUse* plus);
+
+// Why a draw that gave `outcome`, which is not kDrawn, made no picture, in the
+// render command's words.
+std::string DrawFailure(const DrawnPicture& picture, DrawOutcome outcome);
 
 // The picture of a draw that gave kDrawn.
 IndexedBitmap* DrawnBitmap(DrawnPicture& picture);

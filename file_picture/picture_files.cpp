@@ -284,6 +284,38 @@ int DiskPictureFiles(std::span<const uint8_t> imageBytes, const DiskImage& image
     return 1;
 }
 
+int DiskOwnPictureFiles(std::span<const uint8_t> imageBytes, const DiskImage& image,
+                        const std::string& imageShown, PictureFiles* files, std::string* error) {
+    int index = DiskOwnPicture(image);
+    if (index >= 0) return DiskPictureFiles(imageBytes, image, index, imageShown, files, error);
+    *files = PictureFiles{};
+    *error = kNoDiskPictures;
+    return 0;
+}
+
+int PathPictureFiles(const std::string& path, PictureFiles* files, std::string* error) {
+    *files = PictureFiles{};
+    // One open tells a disk image, and keeps the start of any other file.
+    int64_t limit = PictureReadLimit(LoosePictureKind(path));
+    std::vector<uint8_t> imageBytes;
+    DiskImage image;
+    DiskFileFacts facts{};
+    HeldBytes held{{}, 0};
+    std::string reason;
+    bool read = ReadDiskImageFile(path.c_str(), &imageBytes, &image, &reason, &facts, &held.bytes,
+                                  limit) != 0;
+    if (facts.file.error != 0 || (facts.signature && !read)) {
+        *error = facts.file.error != 0 ? FileReadFailure(facts.file.error) : reason;
+        return 0;
+    }
+    if (facts.signature)
+        return DiskOwnPictureFiles(imageBytes, image, path + SeparatorAfter(path), files, error);
+    // A file that changed while its start was read is read again.
+    held.size = facts.file.size;
+    bool whole = int64_t(held.bytes.size()) == std::min(limit, held.size);
+    return LoosePictureFiles(path, path, files, error, whole ? &held : nullptr);
+}
+
 PictureFiles BytePictureFiles(const std::string& shown, PictureKind kind,
                               std::span<const uint8_t> bytes) {
     PictureFiles files;

@@ -150,6 +150,20 @@ int LoosePictureFiles(const std::string& path, const std::string& shown, Picture
 int DiskPictureFiles(std::span<const uint8_t> imageBytes, const DiskImage& image, int index,
                      const std::string& imageShown, PictureFiles* files, std::string* error);
 
+// The picture that the disk image `image` (its files' sectors `imageBytes`)
+// stands for where it gives one, its file DiskOwnPicture, as DiskPictureFiles
+// makes it. Returns 1, or 0 with why there is none.
+int DiskOwnPictureFiles(std::span<const uint8_t> imageBytes, const DiskImage& image,
+                        const std::string& imageShown, PictureFiles* files, std::string* error);
+
+// The picture of the file at `path`, as the render command takes a file it is
+// given for one output: a disk image, known by its signature whatever its
+// name, gives the picture it stands for (DiskOwnPictureFiles), with its
+// companions from the image; any other file is a loose picture file with the
+// files beside it (LoosePictureFiles). The file is opened once. Returns 1, or
+// 0 with why there is no picture, in the command's words.
+int PathPictureFiles(const std::string& path, PictureFiles* files, std::string* error);
+
 // The picture of `bytes` of `kind` that came with no folder (as Explorer hands
 // a file to its thumbnail provider), and so with no companion file, its kind
 // settled by its bytes.

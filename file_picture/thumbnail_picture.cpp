@@ -5,43 +5,45 @@
 #include <string>
 
 #include "disk/disk_image.h"
-#include "file_picture/disk_pictures.h"
 #include "file_picture/drawn_picture.h"
 #include "picture/picture_check.h"
 #include "picture/screen_file.h"
-#include "render/screen_render.h"
 
 namespace {
 
-// The thumbnail of the picture of `files`, as the render command's --thumbnail
-// draws it (in the mode the picture says, else the one its bytes show), in
-// the colours of its Plus palette when it has one.
-bool ThumbnailOf(const PictureFiles& files, int32_t side, RgbPicture* thumbnail) {
-    if (!ThumbnailRefusal(files).empty()) return false;
+// The thumbnail of the picture of `files` in `mode`, as the render command's
+// --thumbnail draws it (in the colours of its Plus palette when it has one)
+// and refuses it: false with why not.
+bool ThumbnailOf(const PictureFiles& files, int32_t side, int mode, RgbPicture* thumbnail,
+                 std::string* error) {
     DrawnPicture picture{};
-    bool drawn = DrawPictureFrom(&picture, files, kGuessedMode) == kDrawn;
-    if (drawn) {
-        PlusPalette plus;
-        std::string error;
-        if (PlusPaletteOf(files, &plus, &error)) ApplyPlusPalette(DrawnBitmap(picture), plus);
+    PlusPaletteUse plus;
+    DrawOutcome outcome = DrawInPlusPalette(&picture, files, mode, &plus);
+    if (outcome != kDrawn) {
+        *error = DrawFailure(picture, outcome);
+    } else if ((*error = ThumbnailRefusal(files)).empty()) {
         *thumbnail = DrawnThumbnail(picture, side);
-        drawn = thumbnail->width > 0;
+        if (thumbnail->width == 0) *error = DrawFailure(picture, kNoMemory);
     }
     ReleaseDrawnPicture(&picture);
-    return drawn;
+    return error->empty();
 }
 
-// The thumbnail of the disk image's own picture (FirstReadablePicture), with
-// its palette and Plus palette files as the render command takes them from
-// the image.
+// Why no thumbnail of side `side` is made whatever the file, or "".
+std::string SideRefusal(int32_t side) {
+    if (side >= 1 && side <= kMaxThumbnailSide) return "";
+    return "a thumbnail's side is from 1 to " + std::to_string(kMaxThumbnailSide);
+}
+
+// The thumbnail of the disk image's own picture, with its palette and Plus
+// palette files as the render command takes them from the image.
 bool DiskThumbnail(std::span<const uint8_t> bytes, int32_t side, RgbPicture* thumbnail) {
     DiskImage image;
-    std::string error;
-    if (!ReadDiskImage(bytes, &image, &error)) return false;
-    int index = FirstReadablePicture(image);
     PictureFiles files;
-    if (index < 0 || !DiskPictureFiles(bytes, image, index, "", &files, &error)) return false;
-    return ThumbnailOf(files, side, thumbnail);
+    std::string error;
+    return ReadDiskImage(bytes, &image, &error) &&
+           DiskOwnPictureFiles(bytes, image, "", &files, &error) &&
+           ThumbnailOf(files, side, kThumbnailMode, thumbnail, &error);
 }
 
 // Whether a file is refused by its first `size` bytes at `head` alone: a
@@ -74,9 +76,19 @@ int64_t ThumbnailReadLimit(const uint8_t* head, int32_t size) {
     return std::max(kScreenFileReadLimit, kWindowFileReadLimit);
 }
 
+bool MakePathThumbnail(const std::string& path, int32_t side, int mode, RgbPicture* thumbnail,
+                       std::string* error) {
+    PictureFiles files;
+    if (!(*error = SideRefusal(side)).empty() || !PathPictureFiles(path, &files, error))
+        return false;
+    return ThumbnailOf(files, side, mode, thumbnail, error);
+}
+
 bool MakeFileThumbnail(const uint8_t* data, size_t size, int32_t side, RgbPicture* thumbnail) {
-    if (side < 1 || side > kMaxThumbnailSide) return false;
+    if (!SideRefusal(side).empty()) return false;
     std::span<const uint8_t> bytes(data, size);
     if (IsDiskImageSignature(data, size)) return DiskThumbnail(bytes, side, thumbnail);
-    return ThumbnailOf(BytePictureFiles("", PictureKindOfBytes(bytes), bytes), side, thumbnail);
+    std::string error;
+    return ThumbnailOf(BytePictureFiles("", PictureKindOfBytes(bytes), bytes), side, kThumbnailMode,
+                       thumbnail, &error);
 }

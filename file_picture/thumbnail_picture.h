@@ -1,5 +1,14 @@
-// Thumbnails: what gets none, and the thumbnail of a file whose bytes come
-// without a path, as Explorer hands a file to a thumbnail provider.
+// Thumbnails: what gets none, the thumbnail of a file given by its path, as
+// the render command's --thumbnail and KDE's file manager take it, and the
+// thumbnail of a file whose bytes come without a path, as Explorer hands a
+// file to a thumbnail provider.
+//
+// By its path a file is drawn with the files beside it, as the command draws
+// it (PathPictureFiles): a screen or window file with its palette file and
+// Plus palette file, an overscan pair's first half with its second, a sprite
+// bank with its sprite palette, each found whatever the case of its name; a
+// disk image, known by its signature whatever its name, gives its own
+// picture.
 //
 // Without a name the bytes tell what the file is, in this order: a disk image
 // by its signature; then by the extension its disk header names, a sprite bank
@@ -18,6 +27,7 @@
 #include <cstdint>
 #include <string>
 
+#include "file_picture/drawn_picture.h"
 #include "file_picture/picture_files.h"
 #include "render/picture_scale.h"
 
@@ -42,6 +52,20 @@ constexpr int32_t kThumbnailHeadSize = 256;
 // as its bytes can matter. 0 for a file that is refused by its first bytes
 // alone (RefusedByFirstBytes).
 int64_t ThumbnailReadLimit(const uint8_t* head, int32_t size);
+
+// The screen mode of a thumbnail that asks for none, as --thumbnail draws it
+// without --mode: the mode the picture says (a palette file, the file's own),
+// else the one its bytes show (DrawPictureFrom's kGuessedMode).
+constexpr int kThumbnailMode = kGuessedMode;
+
+// The thumbnail whose longer side is `side` (1 to kMaxThumbnailSide) of the
+// file at `path`, as `quorvel-render --thumbnail SIDE PATH OUT.png` draws it,
+// with `mode` as DrawPictureFrom takes it and --mode gives it (kThumbnailMode
+// without --mode). False with why there is none in `error`, in the command's
+// words: the file cannot be read, holds no picture, or is refused
+// (ThumbnailRefusal).
+bool MakePathThumbnail(const std::string& path, int32_t side, int mode, RgbPicture* thumbnail,
+                       std::string* error);
 
 // The thumbnail whose longer side is `side` (1 to kMaxThumbnailSide) of the
 // file whose bytes (as far as ThumbnailReadLimit goes) are the `size` at

@@ -9,7 +9,7 @@ void KeepFirstReadable(std::vector<RenderInput>* found) {
     const RenderInput& first = found->front();
     if (first.disk != nullptr) {
         // The inputs of one disk image are its picture files, in order.
-        int picture = FirstReadablePicture(first.disk->image);
+        int picture = DiskOwnPicture(first.disk->image);
         auto chosen =
             std::find_if(found->begin(), found->end(),
                          [picture](const RenderInput& input) { return input.file == picture; });

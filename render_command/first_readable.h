@@ -8,9 +8,8 @@
 #include "render_command/gather_inputs.h"
 
 // Leaves `found` (not empty) one input: a loose file, or of a disk image's
-// files its first readable screen file, else its first readable window file
-// (one whose records the catalogue all finds). When none can be read, the
-// first is left, to fail with its reason.
+// files the one that stands for the disk (DiskOwnPicture): its own picture,
+// else, when none can be read, the first, to fail with its reason.
 void KeepFirstReadable(std::vector<RenderInput>* found);
 
 #endif

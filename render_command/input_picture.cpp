@@ -2,7 +2,6 @@
 
 #include "picture/palette_file.h"
 #include "picture/screen_file.h"
-#include "render/screen_render.h"
 
 namespace {
 
@@ -35,33 +34,12 @@ PictureKind InputKind(const RenderInput& input) {
 }
 
 int DrawInput(const RenderInput& input, int mode, InputPicture* picture, std::string* error) {
-    picture->plus = PlusPaletteSource{"", false, {}, ""};
+    picture->plus = PlusPaletteUse{};
     if (!ReadInputFiles(input, &picture->files, error)) return 0;
-    DrawnPicture& drawn = picture->drawn;
-    switch (DrawPictureFrom(&drawn, picture->files, mode)) {
-        case kDrawn:
-            break;
-        case kFileUnread:
-            *error = FileReadFailure(FailedRead(drawn).error);
-            return 0;
-        case kWindowRefused:
-            *error = WindowRefusal(drawn.window);
-            return 0;
-        case kRefused:
-            *error = drawn.refusal;
-            return 0;
-        case kNoMemory:
-            *error = "out of memory for the picture";
-            return 0;
-    }
-    PlusPaletteSource& plus = picture->plus;
-    plus.shown = picture->files.plusPalette.shown;
-    plus.read = PlusPaletteOf(picture->files, &plus.palette, &plus.error);
-    if (plus.read) {
-        ApplyPlusPalette(DrawnBitmap(drawn), plus.palette);
-        drawn.coloursFrom = kFromPlusPalette;
-    }
-    return 1;
+    DrawOutcome outcome = DrawInPlusPalette(&picture->drawn, picture->files, mode, &picture->plus);
+    if (outcome == kDrawn) return 1;
+    *error = DrawFailure(picture->drawn, outcome);
+    return 0;
 }
 
 int DescribePicture(const RenderInput& input, int mode, InputPicture* picture, PictureInfo* info,
@@ -88,7 +66,7 @@ int DescribePicture(const RenderInput& input, int mode, InputPicture* picture, P
                         PictureKindName(drawn.kind),
                         DrawnWidth(drawn),
                         DrawnHeight(drawn),
-                        picture->plus.read ? picture->plus.shown : "",
+                        picture->plus.read ? files.plusPalette.shown : "",
                         picture->plus.error,
                         FactName(drawn.modeFrom),
                         FactName(drawn.coloursFrom)};

@@ -9,27 +9,17 @@
 #include <string>
 
 #include "file_picture/drawn_picture.h"
-#include "picture/plus_palette.h"
 #include "render_command/info_json.h"
 #include "render_command/gather_inputs.h"
 
 // Whether the input is a window file.
 PictureKind InputKind(const RenderInput& input);
 
-// The Plus palette file of an input, as it is shown ("" when there is none),
-// whether its colours were read, and why one that is there was not.
-struct PlusPaletteSource {
-    std::string shown;
-    bool read;
-    PlusPalette palette;
-    std::string error;
-};
-
-// An input drawn: the files it was read from, its Plus palette and the
-// picture.
+// An input drawn: the files it was read from, what became of its Plus
+// palette (shown as its `files.plusPalette` is) and the picture.
 struct InputPicture {
     PictureFiles files;
-    PlusPaletteSource plus;
+    PlusPaletteUse plus;
     DrawnPicture drawn;
 };
 

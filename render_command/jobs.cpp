@@ -58,8 +58,9 @@ int OpenInput(InputPicture* picture, const RenderInput& input, int mode) {
     const CompanionFile& palette = picture->files.palette;
     PictureFact from = picture->drawn.coloursFrom;
     if (!palette.error.empty()) Warn(palette.shown, palette.error + ColoursInUse(from));
-    const PlusPaletteSource& plus = picture->plus;
-    if (!plus.error.empty()) Warn(plus.shown, plus.error + ColoursInUse(from));
+    const PlusPaletteUse& plus = picture->plus;
+    if (!plus.error.empty())
+        Warn(picture->files.plusPalette.shown, plus.error + ColoursInUse(from));
     return 1;
 }
 

@@ -8,7 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "file_picture/drawn_picture.h"
+#include "file_picture/thumbnail_picture.h"
 #include "render/picture_scale.h"
 #include "system/file_system.h"
 
@@ -458,9 +458,8 @@ int ParseArguments(int argc, char** argv, Options* options) {
         options->kind = kThumbnail;
         options->width = int32_t(side);
         options->height = ThumbnailHeight(int32_t(side));
-        // A thumbnail shows a picture in its own mode unless one is asked for.
-        // A thumbnail shows the mode that its picture's bytes show, unless told.
-        if (last(kModeOption) == nullptr) options->mode = kGuessedMode;
+        // Without --mode, the mode of every thumbnail, the file managers' too.
+        if (last(kModeOption) == nullptr) options->mode = kThumbnailMode;
     }
     if (const char* value = last(kJobsOption)) {
         long jobs = ParseNumber(value, kJobs);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "file_picture/disk_pictures.h"
 #include "picture/file_name_case.h"
 #include "picture/screen_file.h"
 #include "qpv_version.h"
@@ -53,7 +54,7 @@ int Render(const Options& options) {
     if (!options.outDir) {
         // One output: a disk image gives its own picture.
         if (found.empty()) {
-            Fail(screens[0], "no screen or window files on the disk image");
+            Fail(screens[0], kNoDiskPictures);
             return kExitFailed;
         }
         KeepFirstReadable(&found);
