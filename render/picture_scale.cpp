@@ -10,6 +10,10 @@
 #include <cstddef>
 #include <numeric>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/nearest_sample.h"
 
 namespace {
@@ -87,6 +91,8 @@ public:
     uint32_t operator()(uint16_t n) const {
         return uint32_t(uint16_t((uint32_t(n) * multiplier_) >> 16) >> shift_);
     }
+    int Shift() const { return shift_; }
+    uint16_t Multiplier() const { return multiplier_; }
 
 private:
     int shift_;
@@ -244,7 +250,31 @@ void WriteRow(const Cell* const* rows, const Cell* weights, Cell half, size_t le
         taken[j] = rows[j];
         weight[j] = weights[j];
     }
-    for (size_t i = 0; i < length; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen cells at a time where the divider is a 16-bit multiplier, which
+    // the compiler's own vector loop takes through 32 bits: the same sums,
+    // the high halves of the same products (pmulhuw), the same shift.
+    if constexpr (std::is_same_v<Cell, uint16_t> && std::is_same_v<Divide, HalfDivider>) {
+        __m128i multiplier = _mm_set1_epi16(int16_t(divide.Multiplier()));
+        __m128i shift = _mm_cvtsi32_si128(divide.Shift());
+        __m128i halves = _mm_set1_epi16(int16_t(half));
+        __m128i weighs[N];
+        for (size_t j = 0; j < N; ++j) weighs[j] = _mm_set1_epi16(int16_t(weight[j]));
+        for (; i + 16 <= length; i += 16) {
+            __m128i low = halves, high = halves;
+            for (size_t j = 0; j < N; ++j) {
+                const __m128i* from = reinterpret_cast<const __m128i*>(taken[j] + i);
+                low = _mm_add_epi16(low, _mm_mullo_epi16(weighs[j], _mm_loadu_si128(from)));
+                high = _mm_add_epi16(high, _mm_mullo_epi16(weighs[j], _mm_loadu_si128(from + 1)));
+            }
+            low = _mm_srl_epi16(_mm_mulhi_epu16(low, multiplier), shift);
+            high = _mm_srl_epi16(_mm_mulhi_epu16(high, multiplier), shift);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+        }
+    }
+#endif
+    for (; i < length; ++i) {
         Cell sum = half;
         for (size_t j = 0; j < N; ++j) sum = Cell(sum + weight[j] * taken[j][i]);
         out[i] = uint8_t(divide(sum));
