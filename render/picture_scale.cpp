@@ -4,9 +4,15 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <type_traits>
 #include <cstddef>
 #include <numeric>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/nearest_sample.h"
 
@@ -85,6 +91,8 @@ public:
     uint32_t operator()(uint16_t n) const {
         return uint32_t(uint16_t((uint32_t(n) * multiplier_) >> 16) >> shift_);
     }
+    int Shift() const { return shift_; }
+    uint16_t Multiplier() const { return multiplier_; }
 
 private:
     int shift_;
@@ -131,42 +139,67 @@ struct ColumnPlan {
     std::vector<uint32_t> weights;
 };
 
-// A colour's red, green and blue in one 64-bit word, 21 bits apart, so that
+// A colour's red, green and blue in one 64-bit word, `Bits` apart, so that
 // one multiply and one add weigh and sum all three: while a pixel's weights
-// add up to less than 2^21 / 255, no channel's sum reaches the next.
-constexpr int kLaneBits = 21;
-constexpr uint64_t kLaneMask = (uint64_t(1) << kLaneBits) - 1;
+// add up to less than 2^Bits / 255, no channel's sum reaches the next. Sums
+// kept in 16-bit cells take 16 bits a channel: where the machine is little-
+// endian, the word's four 16-bit lanes are then the cells of red, green and
+// blue as a row has them, and one 8-byte store writes a column's three sums
+// (the fourth lane, 0, lands on the next column's red, written after it, or
+// on the cell that ends the row).
+template <typename Cell>
+struct Lanes {
+    static constexpr int kBits = sizeof(Cell) == 2 ? 16 : 21;
+    static constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
+    static constexpr bool kStoredWhole = kBits == 16 && std::endian::native == std::endian::little;
+
+    static uint64_t Pack(const RGBQUAD& colour) {
+        return uint64_t(colour.rgbRed) | uint64_t(colour.rgbGreen) << kBits |
+               uint64_t(colour.rgbBlue) << (2 * kBits);
+    }
+    // Writes a column's three sums from `sum` at `cells`, which has room for
+    // four.
+    static void Store(uint64_t sum, Cell* cells) {
+        if constexpr (kStoredWhole) {
+            std::memcpy(cells, &sum, sizeof sum);
+        } else {
+            cells[0] = Cell(sum & kMask);
+            cells[1] = Cell(sum >> kBits & kMask);
+            cells[2] = Cell(sum >> (2 * kBits));
+        }
+    }
+};
+
+// The largest sum of packed colours.
+constexpr uint64_t kLaneMask = Lanes<uint32_t>::kMask;
 
 // The row sums of picture row `row` for every output column of `plan`, each
-// channel in its `Cell`, as the output row has its bytes: each column's
-// `perColumn` (N when it is not 0) pens from its start weighed and summed in
-// packed colours. A column that lies inside a run of one pen, as most do,
-// takes that pen's colour times the weights' sum from `uniform`.
+// channel in its `Cell`, as the output row has its bytes, and one cell more
+// after them: each column's `perColumn` (N when it is not 0) pens from its
+// start weighed and summed in packed colours. A column that lies inside a run
+// of one pen, as most do, takes that pen's packed colour times the weights'
+// sum from `uniform`.
 template <size_t N, typename Cell>
-void SumRow(const uint8_t* row, const uint64_t* packed, const Cell (*uniform)[3],
+void SumRow(const uint8_t* row, const uint64_t* packed, const uint64_t* uniform,
             const ColumnPlan& plan, int32_t width, Cell* sums) {
     const uint32_t* weights = plan.weights.data();
-    size_t n = plan.perColumn;
+    const int32_t* start = plan.start.data();
+    size_t n = N != 0 ? N : plan.perColumn;
     for (int32_t x = 0; x < width; ++x, weights += n, sums += 3) {
-        const uint8_t* pens = row + plan.start[size_t(x)];
+        const uint8_t* pens = row + start[x];
         uint64_t sum = 0;
         if constexpr (N != 0) {
             bool onePen = true;
             for (size_t k = 1; k < N; ++k) onePen &= pens[k] == pens[0];
             if (onePen) {
-                const Cell* colour = uniform[pens[0]];
-                sums[0] = colour[0];
-                sums[1] = colour[1];
-                sums[2] = colour[2];
+                Lanes<Cell>::Store(uniform[pens[0]], sums);
                 continue;
             }
             for (size_t k = 0; k < N; ++k) sum += weights[k] * packed[pens[k]];
         } else {
             for (size_t k = 0; k < n; ++k) sum += weights[k] * packed[pens[k]];
         }
-        sums[0] = Cell(sum & kLaneMask);
-        sums[1] = Cell(sum >> kLaneBits & kLaneMask);
-        sums[2] = Cell(sum >> (2 * kLaneBits));
+        Lanes<Cell>::Store(sum, sums);
     }
 }
 
@@ -181,7 +214,8 @@ public:
     RowSums(const AreaShares& lines, int32_t height, size_t rowLength) : rowLength_(rowLength) {
         size_t rows = 1;
         for (int32_t y = 0; y < height; ++y) rows = std::max(rows, lines.CountOf(y));
-        ring_.resize(rows * rowLength);
+        // Each row with one cell more after it, which its last sums may write.
+        ring_.resize(rows * (rowLength + 1));
         holds_.assign(rows, -1);
     }
 
@@ -190,7 +224,7 @@ public:
     template <typename Sum>
     const Cell* Of(int32_t y, const Sum& sum) {
         size_t slot = size_t(y) % holds_.size();
-        Cell* cells = ring_.data() + slot * rowLength_;
+        Cell* cells = ring_.data() + slot * (rowLength_ + 1);
         if (holds_[slot] != y) {
             holds_[slot] = y;
             sum(cells);
@@ -216,7 +250,31 @@ void WriteRow(const Cell* const* rows, const Cell* weights, Cell half, size_t le
         taken[j] = rows[j];
         weight[j] = weights[j];
     }
-    for (size_t i = 0; i < length; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen cells at a time where the divider is a 16-bit multiplier, which
+    // the compiler's own vector loop takes through 32 bits: the same sums,
+    // the high halves of the same products (pmulhuw), the same shift.
+    if constexpr (std::is_same_v<Cell, uint16_t> && std::is_same_v<Divide, HalfDivider>) {
+        __m128i multiplier = _mm_set1_epi16(int16_t(divide.Multiplier()));
+        __m128i shift = _mm_cvtsi32_si128(divide.Shift());
+        __m128i halves = _mm_set1_epi16(int16_t(half));
+        __m128i weighs[N];
+        for (size_t j = 0; j < N; ++j) weighs[j] = _mm_set1_epi16(int16_t(weight[j]));
+        for (; i + 16 <= length; i += 16) {
+            __m128i low = halves, high = halves;
+            for (size_t j = 0; j < N; ++j) {
+                const __m128i* from = reinterpret_cast<const __m128i*>(taken[j] + i);
+                low = _mm_add_epi16(low, _mm_mullo_epi16(weighs[j], _mm_loadu_si128(from)));
+                high = _mm_add_epi16(high, _mm_mullo_epi16(weighs[j], _mm_loadu_si128(from + 1)));
+            }
+            low = _mm_srl_epi16(_mm_mulhi_epu16(low, multiplier), shift);
+            high = _mm_srl_epi16(_mm_mulhi_epu16(high, multiplier), shift);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+        }
+    }
+#endif
+    for (; i < length; ++i) {
         Cell sum = half;
         for (size_t j = 0; j < N; ++j) sum = Cell(sum + weight[j] * taken[j][i]);
         out[i] = uint8_t(divide(sum));
@@ -230,22 +288,17 @@ void WriteRow(const Cell* const* rows, const Cell* weights, Cell half, size_t le
 // row adds up the row sums of its picture rows by their shares, in `Cell`s,
 // which hold area x 255 plus half the area, and divides them by `divide`.
 template <typename Cell, typename Divide>
-void AverageAreas(const IndexedBitmap* bitmap, const AreaShares& columns, const AreaShares& lines,
+void AverageAreas(const IndexedBitmap* bitmap, const ColumnPlan& plan, const AreaShares& lines,
                   uint32_t area, Divide divide, RgbPicture* thumbnail) {
     int32_t width = thumbnail->width;
-    ColumnPlan plan(columns, width, BitmapWidth(bitmap));
     const RGBQUAD* colours = BitmapColours(bitmap);
     // The table has room for 256 colours at 8 bits per pixel, 16 below.
     int tableColours = bitmap->info->bmiHeader.biBitCount >= 8 ? 256 : 16;
     uint64_t packed[256] = {};
-    for (int pen = 0; pen < tableColours; ++pen)
-        packed[pen] = uint64_t(colours[pen].rgbRed) | uint64_t(colours[pen].rgbGreen) << kLaneBits |
-                      uint64_t(colours[pen].rgbBlue) << (2 * kLaneBits);
-    Cell uniform[256][3] = {};
+    uint64_t uniform[256] = {};
     for (int pen = 0; pen < tableColours; ++pen) {
-        uniform[pen][0] = Cell(plan.total * colours[pen].rgbRed);
-        uniform[pen][1] = Cell(plan.total * colours[pen].rgbGreen);
-        uniform[pen][2] = Cell(plan.total * colours[pen].rgbBlue);
+        packed[pen] = Lanes<Cell>::Pack(colours[pen]);
+        uniform[pen] = plan.total * packed[pen];
     }
     auto sumRow = [&](const uint8_t* row, Cell* sums) {
         switch (plan.perColumn) {
@@ -365,6 +418,53 @@ void AverageAreasByChannel(const IndexedBitmap* bitmap, const AreaShares& column
     }
 }
 
+// What a thumbnail of a picture of one size takes from its size alone: the
+// shares of its columns and lines, reduced, their area, and the plan of its
+// columns. Every picture of a run is usually of one size, so the last few
+// plans are kept, for every thread of the run, and each is made once.
+struct ThumbnailPlan {
+    ThumbnailPlan(int32_t pictureWidth, int32_t pictureHeight, ThumbnailShape shape)
+        : pictureWidth(pictureWidth),
+          pictureHeight(pictureHeight),
+          shape(shape),
+          columns(pictureWidth, 1, shape.width),
+          lines(pictureHeight, kLineHeight, shape.height),
+          area(Reduce(&columns, pictureWidth) *
+               Reduce(&lines, int64_t(pictureHeight) * kLineHeight)),
+          plan(columns, shape.width, pictureWidth) {}
+
+    int32_t pictureWidth;
+    int32_t pictureHeight;
+    ThumbnailShape shape;
+    AreaShares columns;
+    AreaShares lines;
+    int64_t area;
+    ColumnPlan plan;
+};
+
+constexpr size_t kKeptPlans = 4;
+
+std::shared_ptr<const ThumbnailPlan> PlanFor(int32_t pictureWidth, int32_t pictureHeight,
+                                             ThumbnailShape shape) {
+    // Never destroyed, so that no thread finds them gone as the program ends.
+    static std::mutex* lock = new std::mutex;
+    static auto* kept = new std::vector<std::shared_ptr<const ThumbnailPlan>>;
+    auto fits = [&](const std::shared_ptr<const ThumbnailPlan>& plan) {
+        return plan->pictureWidth == pictureWidth && plan->pictureHeight == pictureHeight &&
+               plan->shape.width == shape.width && plan->shape.height == shape.height;
+    };
+    {
+        std::lock_guard<std::mutex> hold(*lock);
+        for (const auto& plan : *kept)
+            if (fits(plan)) return plan;
+    }
+    auto made = std::make_shared<const ThumbnailPlan>(pictureWidth, pictureHeight, shape);
+    std::lock_guard<std::mutex> hold(*lock);
+    if (kept->size() == kKeptPlans) kept->erase(kept->begin());
+    kept->push_back(made);
+    return made;
+}
+
 }  // namespace
 
 ScaledPens StretchPens(const IndexedBitmap* bitmap, int32_t width, int32_t height) {
@@ -420,19 +520,19 @@ RgbPicture MakeThumbnail(const IndexedBitmap* bitmap, int32_t side) {
     // eight at a time. Sums below 2^21 go in packed colours and 32 bits a
     // channel; 32 bits hold every other sum of a screen (640 x 400) and of the
     // largest window, 64 bits those of any larger bitmap.
-    AreaShares columns(pictureWidth, 1, shape.width);
-    AreaShares lines(pictureHeight, kLineHeight, shape.height);
-    int64_t area =
-        Reduce(&columns, pictureWidth) * Reduce(&lines, int64_t(pictureHeight) * kLineHeight);
+    std::shared_ptr<const ThumbnailPlan> made = PlanFor(pictureWidth, pictureHeight, shape);
+    const AreaShares& columns = made->columns;
+    const AreaShares& lines = made->lines;
+    int64_t area = made->area;
     int64_t highest = area * 255 + area / 2;
     if (highest < 1 << 15 && area >= 2)
-        AverageAreas<uint16_t>(bitmap, columns, lines, uint32_t(area),
+        AverageAreas<uint16_t>(bitmap, made->plan, lines, uint32_t(area),
                                HalfDivider(uint32_t(area), uint32_t(highest)), &thumbnail);
     else if (highest < 1 << 15)
-        AverageAreas<uint16_t>(bitmap, columns, lines, uint32_t(area),
+        AverageAreas<uint16_t>(bitmap, made->plan, lines, uint32_t(area),
                                ExactDivider<15>(uint32_t(area)), &thumbnail);
     else if (highest <= int64_t(kLaneMask))
-        AverageAreas<uint32_t>(bitmap, columns, lines, uint32_t(area),
+        AverageAreas<uint32_t>(bitmap, made->plan, lines, uint32_t(area),
                                ExactDivider<21>(uint32_t(area)), &thumbnail);
     else if (highest <= INT32_MAX)
         AverageAreasByChannel<int32_t>(bitmap, columns, lines, area,

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <set>
 
@@ -191,6 +193,42 @@ TEST(MakeThumbnail, EveryPenAndLargeSums) {
                      std::to_string(c.pens) + " pens at " + std::to_string(c.side));
         NoiseBitmap noise(c.width, c.lines, c.pens);
         ExpectAreaAverages(noise, MakeThumbnail(&noise.bitmap, c.side));
+    }
+}
+
+// Makes `noise` noise in runs, as pictures have them: each pen held for 1 to
+// 12 pixels, and a third of the rows the same as the row above.
+void PutRuns(NoiseBitmap* noise) {
+    std::mt19937 random(11);
+    for (int32_t y = 0; y < noise->height; ++y) {
+        uint8_t* row = BitmapRow(&noise->bitmap, unsigned(y));
+        if (y > 0 && random() % 3 == 0) {
+            std::memcpy(row, BitmapRow(&noise->bitmap, unsigned(y - 1)), size_t(noise->width));
+            continue;
+        }
+        for (int32_t x = 0; x < noise->width;) {
+            uint8_t pen = uint8_t(random() % 16);
+            int32_t end = std::min(noise->width, x + 1 + int32_t(random() % 12));
+            for (; x < end; ++x) row[x] = pen;
+        }
+    }
+}
+
+// Pens in runs and rows repeated, whose columns and rows take the sums of a
+// run's one pen and of the row above, at more sizes than the plans of
+// thumbnails are kept for, twice, so that each plan is taken again after
+// others.
+TEST(MakeThumbnail, RunsOfOnePenAndRepeatedRowsAtSizesTakenInTurn) {
+    NoiseBitmap screen, window(160, 50);
+    PutRuns(&screen);
+    PutRuns(&window);
+    const int32_t sides[] = {256, 100, 16, 333, 128, 1024};
+    for (int round = 0; round < 2; ++round) {
+        for (int32_t side : sides) {
+            SCOPED_TRACE(std::to_string(side) + " in round " + std::to_string(round));
+            ExpectAreaAverages(screen, MakeThumbnail(&screen.bitmap, side));
+            ExpectAreaAverages(window, MakeThumbnail(&window.bitmap, side));
+        }
     }
 }
 
