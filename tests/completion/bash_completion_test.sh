@@ -48,8 +48,8 @@ in_bash() {
 }
 complete_words() {
     in_bash '
-        spec=$(complete -p quorvel-render) || exit 3
-        [[ $spec =~ -F\ ([^ ]+)\ quorvel-render$ ]] || exit 4
+        registration=$(complete -p quorvel-render) || exit 3
+        [[ $registration =~ -F\ ([^ ]+)\ quorvel-render$ ]] || exit 4
         COMP_WORDS=(quorvel-render "$@")
         COMP_CWORD=$#
         COMP_LINE="quorvel-render $*"
@@ -62,8 +62,8 @@ complete_words() {
 # the completion must give it.
 files_like() { (cd "$tmp" && { compgen -G "$1" || true; compgen -d; }) | sort; }
 
-spec=$(in_bash 'complete -p quorvel-render') || fail "no completion is registered for quorvel-render"
-log "registered: $spec"
+registration=$(in_bash 'complete -p quorvel-render') || fail "no completion is registered for quorvel-render"
+log "registered: $registration"
 
 # Each case: the words, then what must be offered (a file of expected lines).
 expect() {
