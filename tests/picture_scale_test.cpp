@@ -71,6 +71,12 @@ TEST(StretchPens, EveryPixelIsThePenUnderItsCentre) {
     }
 }
 
+// Channel `channel` (0 red, 1 green, 2 blue) of the colour of pixel (x, y).
+int ChannelAt(const IndexedBitmap* bitmap, int32_t x, int32_t y, int channel) {
+    const RGBQUAD& colour = BitmapColours(bitmap)[BitmapRow(bitmap, unsigned(y))[x]];
+    return channel == 0 ? colour.rgbRed : channel == 1 ? colour.rgbGreen : colour.rgbBlue;
+}
+
 // The average colour over the area of thumbnail pixel (x, y), the picture
 // (640 x 200 for a screen) being as tall again with each line two tall,
 // worked out in floating point.
@@ -88,11 +94,7 @@ double AreaAverage(const NoiseBitmap& picture, int32_t width, int32_t height, in
         for (int sx = int(left); sx < picture.width && sx < right; ++sx) {
             double columns = std::min(right, sx + 1.0) - std::max(left, double(sx));
             if (columns <= 0) continue;
-            const RGBQUAD& colour = BitmapColours(bitmap)[BitmapRow(bitmap, unsigned(sy))[sx]];
-            int value = channel == 0   ? colour.rgbRed
-                        : channel == 1 ? colour.rgbGreen
-                                       : colour.rgbBlue;
-            sum += rows * columns * value;
+            sum += rows * columns * ChannelAt(bitmap, sx, sy, channel);
         }
     }
     return sum / ((right - left) * (bottom - top));
@@ -118,11 +120,7 @@ int ExactAreaAverage(const NoiseBitmap& picture, int32_t width, int32_t height, 
             if (pixelLeft >= right) break;
             int64_t columns = std::min(right, pixelLeft + width) - std::max(left, pixelLeft);
             if (columns <= 0) continue;
-            const RGBQUAD& colour = BitmapColours(bitmap)[BitmapRow(bitmap, unsigned(sy))[sx]];
-            int value = channel == 0   ? colour.rgbRed
-                        : channel == 1 ? colour.rgbGreen
-                                       : colour.rgbBlue;
-            sum += rows * columns * value;
+            sum += rows * columns * ChannelAt(bitmap, sx, sy, channel);
         }
     }
     int64_t area = (right - left) * (bottom - top);
